@@ -2,7 +2,9 @@
 //
 // The desktop build and kestrel-script implement it with a QTcpSocket on the
 // Qt event loop; tests with a recording double. Everything the connection
-// reports goes back into the session's notification entries.
+// reports goes back into the session's notification entries, always from the
+// event loop: never from inside a call the session made (a write that finds
+// the connection gone is reported afterwards).
 #pragma once
 
 #include <array>

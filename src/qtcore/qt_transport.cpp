@@ -32,11 +32,18 @@ bool QtTransport::open(const std::string& host, int port) {
             session_->onConnectFailed();
         }
     });
-    QObject::connect(socket, &QTcpSocket::disconnected, [this, socket] {
-        if (socket == socket_ && established_) {
-            session_->onClosed();
-        }
-    });
+    // A write that finds the connection gone makes the socket emit disconnected
+    // inside write(), in the middle of whatever the session was doing; the
+    // session hears of it from the event loop instead. Queued calls go with
+    // notifier_, so none reaches a transport that no longer exists.
+    QObject::connect(
+        socket, &QTcpSocket::disconnected, &notifier_,
+        [this, socket] {
+            if (socket == socket_ && established_) {
+                session_->onClosed();
+            }
+        },
+        Qt::QueuedConnection);
     QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
         if (socket == socket_) {
             readAll();

@@ -31,6 +31,8 @@ class QtTransport : public Transport {
     void readAll();
 
     Session* session_ = nullptr;
+    // The context of the queued notifications: they end with it.
+    QObject notifier_;
     QTcpSocket* socket_ = nullptr;  // owned; released with deleteLater()
     bool established_ = false;
 };
