@@ -29,6 +29,7 @@ int LineModeDisplay::write(const uint8_t* data, size_t length, DisplayImage& ima
     for (size_t i = 0; i < length; ++i) {
         put(data[i], image, rows);
     }
+    bytesWritten_ += length;
     const int address = (row_ - 1) * kColumns + (column_ - 1);
     return address < rows * kColumns ? address : 0;
 }

@@ -35,12 +35,16 @@ class LineModeDisplay {
     // only a new engine starts again at row 1, column 1.
     int row() const { return row_; }
     int column() const { return column_; }
+    // Bytes drawn so far, text and trace lines alike: a change means the host
+    // wrote more line-mode text.
+    uint64_t bytesWritten() const { return bytesWritten_; }
 
   private:
     void put(uint8_t byte, DisplayImage& image, int rows);
 
     int row_ = 1;
     int column_ = 1;
+    uint64_t bytesWritten_ = 0;
 };
 
 }  // namespace kestrel

@@ -87,6 +87,8 @@ class netop {
 
     // Sends IAC DO TIMING-MARK and traces it like a reply. Changes no state.
     void sendKeepAlive();
+    // Whether the host has sent a negotiation command (DO, DONT, WILL, WONT, SB).
+    bool hostNegotiated() const { return command_ != 0; }
 
   private:
     void handleOption(uint8_t option);

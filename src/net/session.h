@@ -108,6 +108,8 @@ class Session : private TelnetPeer, private SslPeer {
     bool proxyStepDone() const { return !proxyPending_ && !socksReplyPending_; }
     // How many received segments have been processed so far.
     uint64_t segmentsReceived() const { return segmentsReceived_; }
+    // The host of this connection has begun the telnet negotiation.
+    bool hostNegotiated() const { return negotiation_ && negotiation_->hostNegotiated(); }
     // Set by the engine before it sends IAC BRK or IAC IP.
     void ignoreLoneIac() { ignoreLoneIac_ = true; }
 

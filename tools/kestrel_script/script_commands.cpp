@@ -69,7 +69,8 @@ long parseSeconds(const std::string& seconds, long fallback) {
 }
 
 constexpr long kDefaultWaitSeconds = 30;
-// Line-mode output counts as complete after this long without more of it.
+// Line-mode text has no end marker: it counts as complete after this long
+// without more of it.
 constexpr long kSettleMilliseconds = 300;
 // A connect has no time-out of its own; this only keeps a script from hanging.
 constexpr long kConnectLimitMilliseconds = 300000;
@@ -104,6 +105,7 @@ CommandResult ScriptCommands::execute(const std::string& rawLine) {
 
     if (word != "wait") {
         segmentsAtCommand_ = terminal_.session.segmentsReceived();
+        lineTextAtCommand_ = terminal_.lineMode.bytesWritten();
     }
     const std::string error = run(word, rest);
     if (!error.empty()) {
@@ -134,6 +136,7 @@ std::string ScriptCommands::run(const std::string& word, const std::string& rest
          }},
         {"wait", &ScriptCommands::wait},
         {"wait-disconnect", &ScriptCommands::waitDisconnect},
+        {"wait-text", &ScriptCommands::waitText},
         {"screen", printing(&ScriptCommands::printScreen)},
         {"cells", printing(&ScriptCommands::printCells)},
         {"image", printing(&ScriptCommands::printImage)},
@@ -251,8 +254,11 @@ std::string ScriptCommands::wait(const std::string& seconds) {
     }
     Session& session = terminal_.session;
     const vt& engine = terminal_.engine;
-    // In record mode the host is done when it unlocks the keyboard; before
-    // that (negotiation, a proxy's prompt) when its output has settled.
+    // In record mode the host is done when it unlocks the keyboard. Before
+    // that, a host that has begun the telnet negotiation is on its way to
+    // record mode, however long a step takes, and is waited for; an SSL
+    // handshake draws nothing and is waited for too. Only text drawn in line
+    // mode, which marks no end of itself, counts as done once it has settled.
     uint64_t seen = session.segmentsReceived();
     QDeadlineTimer quiet(kSettleMilliseconds);
     const bool done = processEventsUntil(
@@ -267,13 +273,43 @@ std::string ScriptCommands::wait(const std::string& seconds) {
             if (seen == segmentsAtCommand_) {
                 return false;
             }
-            return session.recordMode() ? engine.keyboardUnlocked != 0 : quiet.hasExpired();
+            if (session.recordMode()) {
+                return engine.keyboardUnlocked != 0;
+            }
+            if (session.hostNegotiated()) {
+                return false;
+            }
+            return terminal_.lineMode.bytesWritten() != lineTextAtCommand_ && quiet.hasExpired();
         },
         limit);
     if (!session.connected()) {
         return "disconnected";
     }
     return done ? "" : "timeout";
+}
+
+std::string ScriptCommands::waitText(const std::string& text) {
+    if (text.empty()) {
+        return "no text";
+    }
+    const Session& session = terminal_.session;
+    const auto onScreen = [&] {
+        for (int row = 1; row <= terminal_.engine.rows(); ++row) {
+            const std::string shown =
+                displayToUtf8(terminal_.image.rowText(row), terminal_.settings.font_charset);
+            if (shown.find(text) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    // A session that has ended brings no more text.
+    processEventsUntil([&] { return onScreen() || !session.connected(); },
+                       kDefaultWaitSeconds * 1000);
+    if (onScreen()) {
+        return "";
+    }
+    return session.connected() ? "timeout" : "disconnected";
 }
 
 std::string ScriptCommands::waitDisconnect(const std::string& seconds) {

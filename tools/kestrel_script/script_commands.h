@@ -33,6 +33,7 @@ class ScriptCommands {
     std::string cursor(const std::string& rowAndColumn);
     std::string wait(const std::string& seconds);
     std::string waitDisconnect(const std::string& seconds);
+    std::string waitText(const std::string& text);
     void printScreen();
     void printCells();
     void printImage();
@@ -46,8 +47,10 @@ class ScriptCommands {
     Terminal& terminal_;
     ScriptUi& ui_;
     std::ostream& out_;
-    // Segments received when the last command other than a wait began.
+    // Segments received and line-mode bytes drawn when the last command other
+    // than a wait began.
     uint64_t segmentsAtCommand_ = 0;
+    uint64_t lineTextAtCommand_ = 0;
 };
 
 }  // namespace kestrel
