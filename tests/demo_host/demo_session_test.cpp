@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "demo_host/inbound_record.h"
 #include "demo_host/panels.h"
 #include "host_harness.h"
@@ -200,15 +202,46 @@ TEST_F(DemoSessionTest, ModelThreeGetsEraseWriteAlternateOn32Rows) {
 }
 
 TEST_F(DemoSessionTest, SilentClientGetsTheLogonPanelAfterTheWait) {
-    negotiate("IBM-3278-2");
-    send({0xFF, kWill, kEorOption, 0xFF, kDo, kEorOption, 0xFF, kWill, kBin, 0xFF, kDo, kBin});
-    now += DemoSession::kQueryReplyWait - std::chrono::milliseconds(1);
-    session.tick(now);
-    EXPECT_TRUE(session.takeOutput().empty());
-    now += std::chrono::milliseconds(1);
-    session.tick(now);
-    show(session.takeOutput());
-    EXPECT_EQ(screen.textAt(0, 1), "KESTREL DEMO HOST - LOGON");
+    struct Case {
+        std::optional<Clock::duration> set;  // none: the default wait
+        Clock::duration wait;
+        const char* logLine;
+    };
+    const Case cases[] = {
+        {std::nullopt, DemoSession::kQueryReplyWait, "no query reply within 2 seconds; going on"},
+        {std::chrono::seconds(60), std::chrono::seconds(60),
+         "no query reply within 60 seconds; going on"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logLine);
+        DemoSession silent{[] { return kNoon; }};
+        if (c.set) {
+            silent.setQueryReplyWait(*c.set);
+        }
+        now = Clock::time_point{};
+        silent.start(now);
+        silent.receive(Bytes{0xFF, kWill, kTtype, 0xFF, kSb, kTtype, 0, 'I', 'B', 'M', '-', '3',
+                             '2', '7', '8', '-', '2', 0xFF, kSe},
+                       now);
+        silent.takeOutput();
+        silent.receive(Bytes{0xFF, kWill, kEorOption, 0xFF, kDo, kEorOption, 0xFF, kWill, kBin,
+                             0xFF, kDo, kBin},
+                       now);
+        ASSERT_EQ(silent.takeOutput(), framed(readPartitionQuery()));
+        ASSERT_EQ(silent.deadline(), now + c.wait);
+        silent.takeLog();
+        now += c.wait - std::chrono::milliseconds(1);
+        silent.tick(now);
+        EXPECT_TRUE(silent.takeOutput().empty());
+        now += std::chrono::milliseconds(1);
+        silent.tick(now);
+        screen = TestScreen();
+        show(silent.takeOutput());
+        EXPECT_EQ(screen.textAt(0, 1), "KESTREL DEMO HOST - LOGON");
+        const std::vector<std::string> log = silent.takeLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.front(), c.logLine);
+    }
 }
 
 TEST_F(DemoSessionTest, UnsupportedTerminalTypeGetsLineModeMessageAndClose) {

@@ -1,5 +1,6 @@
 #include "demo_host/demo_session.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "demo_host/ebcdic_037.h"
@@ -77,14 +78,17 @@ void DemoSession::receive(std::span<const uint8_t> bytes, Clock::time_point now)
                 break;
         }
         if (phase_ == Phase::QueryReply && !deadline_) {
-            deadline_ = now + kQueryReplyWait;
+            deadline_ = now + queryReplyWait_;
         }
     });
 }
 
 void DemoSession::tick(Clock::time_point now) {
     if (phase_ == Phase::QueryReply && deadline_ && now >= *deadline_) {
-        log("no query reply within 2 seconds; going on");
+        const auto seconds = std::chrono::duration<double>(queryReplyWait_).count();
+        char text[64];
+        std::snprintf(text, sizeof text, "no query reply within %g seconds; going on", seconds);
+        log(text);
         startPanels("NOT RECEIVED");
     }
 }

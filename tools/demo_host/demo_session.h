@@ -28,6 +28,10 @@ class DemoSession {
         return std::time(nullptr);
     });
 
+    // How long the query reply is waited for before the panels start without
+    // it (kQueryReplyWait unless set); takes effect at the next query.
+    void setQueryReplyWait(Clock::duration wait) { queryReplyWait_ = wait; }
+
     // Opens the negotiation (IAC DO TERMINAL-TYPE).
     void start(Clock::time_point now);
     void receive(std::span<const uint8_t> bytes, Clock::time_point now);
@@ -59,6 +63,7 @@ class DemoSession {
     std::function<std::time_t()> wallClock_;
     TelnetServer telnet_;
     Phase phase_ = Phase::TerminalTypeOption;
+    Clock::duration queryReplyWait_ = kQueryReplyWait;
     std::optional<Clock::time_point> deadline_;
     std::string terminalType_;
     int rows_ = 0;

@@ -1,12 +1,14 @@
 // kestrel-demo-host: a small TN3270 server with a logon panel, a menu, an echo
 // panel and a status panel, for trying the terminal and for end-to-end tests.
 //
-//   kestrel-demo-host [-port N] [-bind ADDRESS] [-once]
+//   kestrel-demo-host [-port N] [-bind ADDRESS] [-once] [-query-wait SECONDS]
 //
 // Listens on 127.0.0.1 port 3270 unless told otherwise (-port 0 picks a free
 // port), prints "listening on PORT" when ready, serves any number of clients in
 // one poll loop, and logs one line per client event to standard error. -once
 // ends it when the first client has gone; SIGTERM or SIGINT end it at any time.
+// A client that does not answer the query for its display within -query-wait
+// seconds (default 2) gets the panels all the same.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -47,12 +49,13 @@ struct Options {
     int port = 3270;
     std::string bind = "127.0.0.1";
     bool once = false;
+    DemoSession::Clock::duration queryWait = DemoSession::kQueryReplyWait;
 };
 
 int usage(const char* problem) {
     std::fprintf(stderr,
                  "kestrel-demo-host: %s\nusage: kestrel-demo-host [-port N] [-bind ADDRESS] "
-                 "[-once]\n",
+                 "[-once] [-query-wait SECONDS]\n",
                  problem);
     return 2;
 }
@@ -64,7 +67,7 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
             options.once = true;
             continue;
         }
-        if (option != "-port" && option != "-bind") {
+        if (option != "-port" && option != "-bind" && option != "-query-wait") {
             problem = "unknown option " + option;
             return false;
         }
@@ -79,6 +82,15 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         }
         char* end = nullptr;
         errno = 0;
+        if (option == "-query-wait") {
+            const long seconds = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != '\0' || errno != 0 || seconds < 0 || seconds > 86400) {
+                problem = "-query-wait takes a number of seconds from 0 to 86400";
+                return false;
+            }
+            options.queryWait = std::chrono::seconds(seconds);
+            continue;
+        }
         const long port = std::strtol(value.c_str(), &end, 10);
         if (value.empty() || *end != '\0' || errno != 0 || port < 0 || port > 65535) {
             problem = "-port takes a number from 0 to 65535";
@@ -312,6 +324,7 @@ int main(int argc, char** argv) {
                 client.fd = fd;
                 client.id = nextId++;
                 logFor(client, "connected from " + peerName(peer));
+                client.session.setQueryReplyWait(options.queryWait);
                 client.session.start(after);
                 flush(client);
             }
