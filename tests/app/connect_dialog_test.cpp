@@ -187,7 +187,8 @@ void ConnectDialogTest::typedTextIsNotCompletedFromHistory() {
     RecordingUi ui;
     gethost dialog(settings, ui);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    // The limit only keeps a window system that never answers from hanging the test.
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, 30000));
     auto* combo = dialog.findChild<QComboBox*>();
     QVERIFY(combo);
     combo->setFocus();

@@ -51,6 +51,25 @@ const QColor kCursorGrey(128, 128, 128);
 const QColor kSelect(128, 128, 0);
 const QColor kFields(128, 0, 0);
 
+// How long a wait for the window system may take on a busy machine; each wait
+// ends as soon as what it waits for has happened.
+constexpr int kPatience = 30000;
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+};
+
 class ScreenPaintTest : public QObject {
     Q_OBJECT
 
@@ -67,9 +86,10 @@ class ScreenPaintTest : public QObject {
         view->resize(960, 600);
         view->show();
         view->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(view.get(), kPatience));
+        QVERIFY(QTest::qWaitForWindowActive(view.get(), kPatience));
         view->setFocus();
-        QTRY_VERIFY(view->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasFocus(), kPatience);
         QVERIFY(terminal().loadCodePage(KESTREL_SOURCE_DATA_DIR "/ebcdic.map"));
         // Row 1 protected "HH"; row 2 reverse yellow "HH"; row 3 underlined red
         // "H,H_"; row 5 an empty unprotected field; row 7 blinking red "HH".
@@ -205,7 +225,7 @@ class ScreenPaintTest : public QObject {
         start(settings);
         QCOMPARE(at(grabWithCursor(10, 10), 10, 10, 0, 0), kCursorGrey);
         view->clearFocus();
-        QTRY_VERIFY(!view->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->hasFocus(), kPatience);
         QCOMPARE(at(grabWithCursor(10, 10), 10, 10, 0, 0), kBlack);
     }
 
@@ -234,8 +254,12 @@ class ScreenPaintTest : public QObject {
     void clickMovesTheCursorButNotTheClickThatGaveTheFocus() {
         start(settings);
         const QPoint cell10x20((20 - 1) * cell().cellWidth + 2, (10 - 1) * cell().cellHeight + 2);
+        // The click itself gives the view the focus.
+        view->clearFocus();
+        QTRY_VERIFY_WITH_TIMEOUT(!view->hasFocus(), kPatience);
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, cell10x20);
-        QCOMPARE(terminal().engine.cursorPosition(), 0x0101);  // the focus came just now
+        QVERIFY(view->hasFocus());
+        QCOMPARE(terminal().engine.cursorPosition(), 0x0101);
 
         terminal().settings.mouse_cursor = 1;
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, cell10x20);
@@ -250,11 +274,15 @@ class ScreenPaintTest : public QObject {
         start(settings);
         terminal().engine.cursorAddress = 4 * 80 + 1;  // row 5, column 2: the unprotected field
         view->incrementalRepaint();
-        QTest::qWait(50);
+        // Painted now, so that no earlier update is left to be painted later.
+        view->repaint();
         const long before = view->cellsPainted();
+        PaintCounter paints(view.get());
         QTest::keyClick(view.get(), Qt::Key_A);
-        QTest::qWait(50);
         QCOMPARE(terminal().image.cell(5, 2) & display::CharacterMask, uint32_t('a'));
+        // The key's updates come as one paint.
+        QTRY_VERIFY_WITH_TIMEOUT(paints.count > 0, kPatience);
+        QCOMPARE(paints.count, 1);
         QCOMPARE(view->cellsPainted() - before, 2L);
     }
 };
