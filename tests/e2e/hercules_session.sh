@@ -25,7 +25,7 @@ host="127.0.0.1:$HERCULES_PORT"
 # Directly, with the traffic log: the host's screen arrives in record mode.
 run -trace "$work/traffic.log" <<EOF
 connect $host
-wait 10
+wait 60
 screen
 status
 connect $host
@@ -53,13 +53,16 @@ set proxy_enable 1
 set proxy_host 127.0.0.1
 set proxy_port $DANTE_PORT
 connect $host
-wait 10
+wait 60
 screen
 EOF
 expect_text "My PC thinks it's a MAINFRAME"
+peers_wait_line "$DANTE_LOG" "tcp/connect" "$DANTE_PID" || fail "dante logged no connection"
 grep -q pass "$DANTE_LOG" || fail "dante passed no connection"
 
-# Through the text-driven proxy: the login line, then the host.
+# Through the text-driven proxy: the login line, then the host. The proxy's
+# lines come in line mode, and the host's screen may follow them at any later
+# time: the wait is for the screen.
 start_text_proxy
 run <<EOF
 set proxy_enable 1
@@ -67,14 +70,15 @@ set proxy_socks_enable 0
 set proxy_host 127.0.0.1
 set proxy_port $TEXT_PROXY_PORT
 connect $host
-wait 10
+wait-text My PC thinks it's a MAINFRAME
 screen
 EOF
 expect_text "My PC thinks it's a MAINFRAME"
 grep -qF "127.0.0.1 $HERCULES_PORT" "$TEXT_PROXY_LOG" || fail "no login line at the text proxy"
 
 # Nothing listens: the connection is refused.
-refused="127.0.0.1:$(peers_free_port)"
+peers_hold_port || fail "no port to leave closed"
+refused="127.0.0.1:$_peers_port"
 run <<EOF
 connect $refused
 EOF
@@ -88,17 +92,19 @@ for mode in lost reconnect exit; do
         reconnect) settings="set autoreconnect 1" ;;
         exit) settings="set exit 1" ;;
     esac
-    : >"$HERCULES_LOG"
+    # The host is stopped once the client shows its screen, i.e. while the
+    # client waits for the end of the session.
     "$script" -model 2 >"$work/out" 2>&1 <<EOF &
 $settings
 connect $host
-wait 10
-wait-disconnect 20
+wait 60
+screen
+wait-disconnect 60
 status
 EOF
     client=$!
-    for _ in $(seq 100); do grep -q HHCTE009I "$HERCULES_LOG" 2>/dev/null && break; sleep 0.1; done
-    sleep 0.5
+    peers_wait_line "$work/out" "My PC thinks it's a MAINFRAME" "$client" ||
+        fail "$mode: no screen from the host"
     stop_hercules
     wait "$client" || true
     case $mode in

@@ -11,7 +11,8 @@ source "$peers/dante.sh"
 source "$peers/text_proxy.sh"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-probe() { "$PEERS_PYTHON" "$peers/tn_probe.py" --timeout 5 "$@"; }
+# The probe's time limit only keeps a silent peer from hanging the test.
+probe() { "$PEERS_PYTHON" "$peers/tn_probe.py" --timeout "$PEERS_WAIT_LIMIT" "$@"; }
 
 start_hercules || fail "hercules did not start"
 start_dante || fail "danted did not start"
@@ -35,9 +36,11 @@ out="$(probe --socks4 "$DANTE_PORT" --socks-user '$1 $2\015\012' \
 grep -q '^C 04 01 .* 24 31 20 24 32 5c 30 31 35 5c 30 31 32 00$' <<<"$out" ||
     fail "the SOCKS request was not as meant: $out"
 grep -q '^socks reply: 00 5a ' <<<"$out" || fail "no SOCKS grant: $out"
+peers_wait_line "$DANTE_LOG" "tcp/connect" "$DANTE_PID" || fail "danted logged no connect"
 grep -q 'pass(.*tcp/connect' "$DANTE_LOG" || fail "danted logged no passed connect"
 # A destination where nothing listens is refused with 91.
-closed_port="$(peers_free_port)"
+peers_hold_port || fail "no port to leave closed"
+closed_port="$_peers_port"
 out="$(probe --socks4 "$DANTE_PORT" "$closed_port")" && fail "granted to a closed port: $out"
 grep -q '^socks reply: 00 5b ' <<<"$out" || fail "no SOCKS refusal for a closed port: $out"
 
@@ -69,8 +72,9 @@ peers_on_exit "rm -f '$record'"
 read -r -a left <"$record" || fail "the killed shell started no peers"
 [ "${#left[@]}" -eq 6 ] || fail "the killed shell started no peers"
 peers_on_exit "rm -rf '${left[3]}' '${left[4]}' '${left[5]}'"
-for _ in $(seq 30); do
-    outlived="$(peers_group_alive "${left[@]:0:3}")" || break
+# The kernel kills them when it has reaped the shell; once gone, a group stays gone.
+deadline=$((SECONDS + PEERS_WAIT_LIMIT))
+while outlived="$(peers_group_alive "${left[@]:0:3}")" && [ "$SECONDS" -lt "$deadline" ]; do
     sleep 0.1
 done
 if [ -n "$outlived" ]; then

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Dante's danted as a real SOCKS proxy on a free loopback port. Source this file,
-# then:
+# Dante's danted as a real SOCKS proxy on a loopback port reserved for it. Source
+# this file, then:
 #
 #   start_dante         starts it; exports DANTE_PORT (127.0.0.1), DANTE_PID,
 #                       DANTE_LOG (its log: "pass(1): tcp/connect" lines for the
@@ -21,7 +21,7 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 start_dante() {
-    local attempt user
+    local user holder
     [ -z "${DANTE_PID:-}" ] || { echo "start_dante: already running" >&2; return 1; }
     command -v danted >/dev/null || PATH="$PATH:/usr/sbin"
     user="$(id -un)"
@@ -29,11 +29,18 @@ start_dante() {
     DANTE_LOG="$DANTE_DIR/danted.log"
     export DANTE_DIR DANTE_LOG
     peers_on_exit stop_dante
-    for attempt in 1 2 3; do  # a new port when another process took the free one
-        DANTE_PORT="$(peers_free_port)"
-        # Both user ids are the caller's own (root on CI, anyone else by hand): it
-        # never changes identity. "external" is the address for outgoing connects.
-        cat >"$DANTE_DIR/danted.conf" <<CONF
+    # danted cannot bind port 0, so it listens on a port the kernel picked and
+    # that stays reserved until it is danted's.
+    if ! peers_hold_port; then
+        rm -rf "$DANTE_DIR"
+        unset DANTE_DIR DANTE_LOG
+        return 1
+    fi
+    holder="$_peers_pid"
+    DANTE_PORT="$_peers_port"
+    # Both user ids are the caller's own (root on CI, anyone else by hand): it
+    # never changes identity. "external" is the address for outgoing connects.
+    cat >"$DANTE_DIR/danted.conf" <<CONF
 # Written by tests/e2e/peers/dante.sh
 logoutput: $DANTE_LOG
 internal: 127.0.0.1 port = $DANTE_PORT
@@ -57,22 +64,21 @@ socks block {
     log: connect error
 }
 CONF
-        # In the foreground (no -D), so that its pid is the one started here.
-        if peers_launch "$DANTE_PORT" "$DANTE_DIR" "$DANTE_DIR/danted.out" \
-                danted -f "$DANTE_DIR/danted.conf" -p "$DANTE_DIR/danted.pid"; then
-            DANTE_PID="$_peers_pid"
-            export DANTE_PORT DANTE_PID
-            return 0
-        fi
-        peers_lost_race "$DANTE_PORT" || break
-    done
+    # In the foreground (no -D), so that its pid is the one started here.
+    if peers_launch "$DANTE_PORT" "$DANTE_DIR" "$DANTE_DIR/danted.out" \
+            danted -f "$DANTE_DIR/danted.conf" -p "$DANTE_DIR/danted.pid"; then
+        peers_stop_group "$holder" 0
+        DANTE_PID="$_peers_pid"
+        export DANTE_PORT DANTE_PID
+        return 0
+    fi
+    peers_stop_group "$holder" 0
     peers_start_failed danted "$DANTE_PORT" "$DANTE_DIR/danted.out"
     cat "$DANTE_LOG" >&2 2>/dev/null || true
     rm -rf "$DANTE_DIR"
     unset DANTE_PORT DANTE_DIR DANTE_LOG
     return 1
 }
-
 stop_dante() {
     if [ -n "${DANTE_PID:-}" ]; then
         # On SIGTERM the mother exits at once, but a child that relays a session

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Hercules (a mainframe emulator, here the HOST) as a real TN3270 server on a free
-# loopback port. Source this file, then:
+# Hercules (a mainframe emulator, here the HOST) as a real TN3270 server on a
+# loopback port that it binds itself. Source this file, then:
 #
 #   start_hercules      starts it; exports HERCULES_PORT (its console port on
 #                       127.0.0.1), HERCULES_PID, HERCULES_LOG (its messages, e.g.
@@ -71,15 +71,15 @@
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 start_hercules() {
-    local attempt devices="${HERCULES_3270_DEVICES:-4}"
+    local devices="${HERCULES_3270_DEVICES:-4}"
     [ -z "${HERCULES_PID:-}" ] || { echo "start_hercules: already running" >&2; return 1; }
     HERCULES_DIR="$(mktemp -d "${TMPDIR:-/tmp}/kestrel-hercules.XXXXXX")"
     HERCULES_LOG="$HERCULES_DIR/hercules.log"
     export HERCULES_DIR HERCULES_LOG
     peers_on_exit stop_hercules
-    for attempt in 1 2 3; do  # a new port when another process took the free one
-        HERCULES_PORT="$(peers_free_port)"
-        cat >"$HERCULES_DIR/hercules.cnf" <<CONF
+    # Port 0: the kernel picks the port as Hercules binds it. Hercules logs "port
+    # 0", so the port is read from its listening socket.
+    cat >"$HERCULES_DIR/hercules.cnf" <<CONF
 # Written by tests/e2e/peers/hercules.sh: one S/370 CPU that is never IPLed and
 # local non-SNA 3270 displays served on the console port.
 CPUSERIAL 000001
@@ -87,23 +87,21 @@ CPUMODEL  3090
 MAINSIZE  2
 NUMCPU    1
 ARCHMODE  S/370
-CNSLPORT  127.0.0.1:$HERCULES_PORT
+CNSLPORT  127.0.0.1:0
 0010.$devices 3270
 CONF
-        if peers_launch "$HERCULES_PORT" "$HERCULES_DIR" "$HERCULES_LOG" \
-                hercules -d -f "$HERCULES_DIR/hercules.cnf"; then
-            HERCULES_PID="$_peers_pid"
-            export HERCULES_PORT HERCULES_PID
-            return 0
-        fi
-        peers_lost_race "$HERCULES_PORT" || break
-    done
-    peers_start_failed hercules "$HERCULES_PORT" "$HERCULES_LOG"
+    if peers_launch 0 "$HERCULES_DIR" "$HERCULES_LOG" \
+            hercules -d -f "$HERCULES_DIR/hercules.cnf"; then
+        HERCULES_PID="$_peers_pid"
+        HERCULES_PORT="$_peers_port"
+        export HERCULES_PORT HERCULES_PID
+        return 0
+    fi
+    peers_start_failed hercules "(its own)" "$HERCULES_LOG"
     rm -rf "$HERCULES_DIR"
-    unset HERCULES_PORT HERCULES_DIR HERCULES_LOG
+    unset HERCULES_DIR HERCULES_LOG
     return 1
 }
-
 stop_hercules() {
     if [ -n "${HERCULES_PID:-}" ]; then
         # Its SIGTERM shutdown often hangs in "Releasing configuration"; nothing

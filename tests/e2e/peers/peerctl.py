@@ -1,16 +1,27 @@
 #!/usr/bin/env python3
 """Process and port helpers shared by the peer libraries (hercules.sh, dante.sh,
-text_proxy.sh).
+text_proxy.sh, ssl_server.sh) and the e2e scripts.
 
-  peerctl.py free-port
-      prints a TCP port on 127.0.0.1 that was free a moment ago.
-  peerctl.py port-free PORT
-      exit 0 when 127.0.0.1:PORT can be bound now, 1 otherwise.
+  peerctl.py hold-port FILE
+      binds a TCP socket to a port of 127.0.0.1 that the kernel picks, without
+      listening, writes its number to FILE and keeps it until SIGTERM. While held
+      the port is given to no one else; a connection to it is refused, and a
+      server that sets SO_REUSEADDR (danted) can still listen on it.
   peerctl.py wait-listen PORT PID SECONDS
       waits until process PID listens on 127.0.0.1:PORT (read from /proc, without
       connecting, so that no peer sees a stray connection) and prints PORT; exit 1
       when PID ends or the time runs out. PORT may be @FILE: the port is the number
-      that process PID writes to FILE.
+      that process PID writes to FILE; or 0: whatever port PID listens on (a server
+      that was told to bind port 0 and does not say which it got).
+  peerctl.py wait-file FILE PID SECONDS
+      waits until FILE holds a number (written by process PID) and prints it;
+      exit 1 when PID ends first or the time runs out.
+  peerctl.py wait-line FILE TEXT SECONDS [PID]
+      waits until a line of FILE contains TEXT; exit 1 when the time runs out, or
+      when process PID has ended and FILE still has no such line.
+  peerctl.py wait-exit PID SECONDS
+      waits until process PID has ended (a zombie counts as ended, so that its
+      parent can still collect its status); exit 1 when the time runs out.
   peerctl.py stop-group PGID SECONDS
       sends SIGTERM to process PGID, SIGKILL to its group after SECONDS;
       exit 0 once no live process remains in the group.
@@ -21,6 +32,9 @@ text_proxy.sh).
       runs COMMAND in a new session (its process group id is its pid, so the whole
       group can be stopped by that id) and asks the kernel to kill it when the shell
       that started it dies, so that nothing outlives a test even after kill -9.
+
+The time limits only keep a broken peer from hanging a test: each wait ends as
+soon as what it waits for has happened.
 """
 import ctypes
 import os
@@ -30,36 +44,45 @@ import sys
 import time
 
 
-def free_port():
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.bind(("127.0.0.1", 0))
-        print(s.getsockname()[1])
+def hold_port(port_file):
+    held = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    held.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    held.bind(("127.0.0.1", 0))
+    write_number(port_file, held.getsockname()[1])
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    while True:
+        signal.pause()
 
 
-def port_free(port):
-    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as s:
-        s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-        try:
-            s.bind(("127.0.0.1", port))
-        except OSError:
-            return False
-    return True
+def write_number(path, number):
+    """Writes NUMBER to PATH whole: a reader never sees a part of it."""
+    with open(path + ".tmp", "w") as out:
+        out.write("%d\n" % number)
+    os.replace(path + ".tmp", path)
 
 
-def listening_inodes(port):
-    """Inodes of sockets listening on 127.0.0.1:port or 0.0.0.0:port."""
-    inodes = set()
-    wanted = {"0100007F:%04X" % port, "00000000:%04X" % port}
+def read_number(path):
+    try:
+        with open(path) as number_file:
+            return int(number_file.read())
+    except (OSError, ValueError):
+        return None
+
+
+def listening_sockets():
+    """{inode: port} of the sockets listening on 127.0.0.1 or 0.0.0.0."""
+    sockets = {}
     try:
         with open("/proc/net/tcp") as table:
             next(table)
             for line in table:
                 fields = line.split()
-                if fields[1] in wanted and fields[3] == "0A":
-                    inodes.add(fields[9])
+                address, port = fields[1].split(":")
+                if address in ("0100007F", "00000000") and fields[3] == "0A":
+                    sockets[fields[9]] = int(port, 16)
     except OSError:
         pass
-    return inodes
+    return sockets
 
 
 def owned_inodes(pid):
@@ -114,7 +137,7 @@ def stop_group(pgid, seconds):
         os.killpg(pgid, signal.SIGKILL)
     except OSError:
         pass
-    deadline = time.monotonic() + 2
+    deadline = time.monotonic() + 30
     while group_alive(pgid) and time.monotonic() < deadline:
         time.sleep(0.02)
     return 1 if group_alive(pgid) else 0
@@ -125,18 +148,60 @@ def wait_listen(port, pid, seconds):
     while time.monotonic() < deadline:
         if not alive(pid):
             return 1
-        if port.startswith("@"):
-            try:
-                with open(port[1:]) as port_file:
-                    number = int(port_file.read())
-            except (OSError, ValueError):
-                number = None
-        else:
-            number = int(port)
-        if number and listening_inodes(number) & owned_inodes(pid):
+        number = read_number(port[1:]) if port.startswith("@") else int(port)
+        if number is not None:
+            ports = {listening_sockets().get(inode) for inode in owned_inodes(pid)}
+            ports.discard(None)
+            if number == 0 and len(ports) == 1:
+                print(ports.pop())
+                return 0
+            if number and number in ports:
+                print(number)
+                return 0
+        time.sleep(0.02)
+    return 1
+
+
+def wait_file(path, pid, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        number = read_number(path)
+        if number:
             print(number)
             return 0
-        time.sleep(0.05)
+        if not alive(pid):
+            return 1
+        time.sleep(0.02)
+    return 1
+
+
+def wait_exit(pid, seconds):
+    deadline = time.monotonic() + seconds
+    while alive(pid):
+        if time.monotonic() >= deadline:
+            return 1
+        time.sleep(0.02)
+    return 0
+
+
+def file_has_line(path, text):
+    try:
+        with open(path, "rb") as lines:
+            return any(text in line for line in lines)
+    except OSError:
+        return False
+
+
+def wait_line(path, text, seconds, pid):
+    text = text.encode()
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if file_has_line(path, text):
+            return 0
+        if pid and not alive(pid):
+            # What it wrote before it ended is in the file now.
+            return 0 if file_has_line(path, text) else 1
+        time.sleep(0.02)
     return 1
 
 
@@ -152,13 +217,17 @@ def run(argv):
 
 
 def main():
-    if len(sys.argv) >= 2 and sys.argv[1] == "free-port":
-        free_port()
-        return 0
-    if len(sys.argv) == 3 and sys.argv[1] == "port-free":
-        return 0 if port_free(int(sys.argv[2])) else 1
+    if len(sys.argv) == 3 and sys.argv[1] == "hold-port":
+        return hold_port(sys.argv[2])
     if len(sys.argv) == 5 and sys.argv[1] == "wait-listen":
         return wait_listen(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]))
+    if len(sys.argv) == 5 and sys.argv[1] == "wait-file":
+        return wait_file(sys.argv[2], int(sys.argv[3]), float(sys.argv[4]))
+    if len(sys.argv) in (5, 6) and sys.argv[1] == "wait-line":
+        pid = int(sys.argv[5]) if len(sys.argv) == 6 and sys.argv[5] else 0
+        return wait_line(sys.argv[2], sys.argv[3], float(sys.argv[4]), pid)
+    if len(sys.argv) == 4 and sys.argv[1] == "wait-exit":
+        return wait_exit(int(sys.argv[2]), float(sys.argv[3]))
     if len(sys.argv) == 4 and sys.argv[1] == "stop-group":
         return stop_group(int(sys.argv[2]), float(sys.argv[3]))
     if len(sys.argv) >= 3 and sys.argv[1] == "group-alive":
