@@ -4,6 +4,9 @@
 # Usage: demo_host_selftest.sh KESTREL_SCRIPT SOURCE_DIR
 set -euo pipefail
 host="$(dirname "$1")/kestrel-demo-host"
+peerctl="$(dirname "$0")/peers/peerctl.py"
+# Limits that only keep a broken host from hanging the test.
+limit=60
 work="$(mktemp -d)"
 host_pid=""
 cleanup() {
@@ -12,17 +15,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts the host on a free port; sets host_pid and port.
+# Starts the host on a port it picks and reports; sets host_pid and port. The
+# probe answers the query at once, however long that takes on a busy machine.
 start_host() {
-    "$host" -port 0 "$@" >"$work/stdout" 2>"$work/stderr" &
+    "$host" -port 0 -query-wait "$limit" "$@" >"$work/stdout" 2>"$work/stderr" &
     host_pid=$!
     port=""
-    for _ in $(seq 100); do
+    if python3 "$peerctl" wait-line "$work/stdout" "listening on " "$limit" "$host_pid"; then
         port="$(sed -n 's/^listening on \([0-9][0-9]*\)$/\1/p' "$work/stdout")"
-        [ -n "$port" ] && return 0
-        sleep 0.05
-    done
-    echo "the demo host did not report its port"; cat "$work/stderr"; exit 1
+    fi
+    [ -n "$port" ] || { echo "the demo host did not report its port"; cat "$work/stderr"; exit 1; }
 }
 
 start_host -once
@@ -49,7 +51,8 @@ def address14(a):
 
 class Probe:
     def __init__(self, port):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=5)
+        # The time-out only keeps a silent host from hanging the probe.
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=60)
         self.pending = b""
         self.commands = []   # negotiation seen, in order
         self.closed = False
@@ -156,11 +159,7 @@ if not probe.closed:
 PROBE
 
 # With -once the host ends when its client has gone.
-for _ in $(seq 100); do
-    kill -0 "$host_pid" 2>/dev/null || break
-    sleep 0.05
-done
-if kill -0 "$host_pid" 2>/dev/null; then echo "-once did not end the host"; exit 1; fi
+python3 "$peerctl" wait-exit "$host_pid" "$limit" || { echo "-once did not end the host"; exit 1; }
 wait "$host_pid" || { echo "the host ended with status $?"; cat "$work/stderr"; exit 1; }
 host_pid=""
 for line in "client 1: terminal type IBM-3278-2-E, 24 rows" \

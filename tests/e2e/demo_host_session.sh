@@ -8,10 +8,12 @@ script="$1"
 host_binary="$(dirname "$script")/kestrel-demo-host"
 work="$(mktemp -d)"
 export XDG_CONFIG_HOME="$work/config"
-"$host_binary" -port 0 >"$work/host.out" 2>"$work/host.log" &
+# The host waits for the query reply as long as the session may take: the
+# check below is that it came.
+"$host_binary" -port 0 -query-wait 60 >"$work/host.out" 2>"$work/host.log" &
 host_pid=$!
 trap 'kill $host_pid 2>/dev/null || true; wait $host_pid 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do grep -q '^listening on' "$work/host.out" && break; sleep 0.1; done
+python3 "$(dirname "$0")/peers/peerctl.py" wait-line "$work/host.out" "listening on " 60 "$host_pid" || true
 port="$(awk '/^listening on/ {print $3}' "$work/host.out")"
 [ -n "$port" ] || { echo "the demo host did not start"; cat "$work/host.log"; exit 1; }
 
@@ -20,28 +22,28 @@ expect_text() { grep -qF -- "$1" "$work/out" || fail "no text '$1'"; }
 
 "$script" -model 2 >"$work/out" 2>&1 <<EOF || fail "a command failed"
 connect 127.0.0.1:$port
-wait 10
+wait 60
 type alice
 key TAB
 type wrong
 key ENTER
-wait 10
+wait 60
 screen
 type alice
 key TAB
 type demo
 key ENTER
-wait 10
+wait 60
 screen
 type 1
 key ENTER
-wait 10
+wait 60
 type hello, world
 key ENTER
-wait 10
+wait 60
 screen
 key PF3
-wait 10
+wait 60
 screen
 status
 EOF
@@ -59,8 +61,8 @@ set autologin 1
 set user bob
 set password demo
 connect 127.0.0.1:$port
-wait 10
-wait 10
+wait 60
+wait 60
 screen
 EOF
 expect_text "LOGGED ON AS bob"

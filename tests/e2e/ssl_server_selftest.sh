@@ -83,7 +83,8 @@ def message(kind, body):
 
 class Client:
     def __init__(self, port):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+        # The time-out only keeps a silent server from hanging the probe.
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=60)
         self.pending = b""
         self.write = self.read = None
         self.write_seq = self.read_seq = 0
@@ -288,7 +289,8 @@ scenario() {
     start_ssl_server "$target" -once "$@" || fail "the server did not start"
     "$PEERS_PYTHON" "$work/probe.py" client "$name" "$SSL_SERVER_PORT" "$SSL_SERVER_CERT" \
         || fail "scenario $name"
-    for _ in $(seq 100); do grep -q "closed:" "$SSL_SERVER_LOG" && break; sleep 0.05; done
+    # The server's log is complete once it has closed the connection.
+    peers_wait_line "$SSL_SERVER_LOG" "closed:" "$SSL_SERVER_PID" || fail "scenario $name: not closed"
 }
 expect_log() { grep -qF -- "$1" "$SSL_SERVER_LOG" || fail "no log line '$1'"; }
 

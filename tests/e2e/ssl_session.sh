@@ -25,7 +25,7 @@ for suite in 4 5; do
     "$script" -model 2 >"$work/out" 2>&1 <<EOF || true
 set ssl 1
 connect 127.0.0.1:$SSL_SERVER_PORT
-wait 15
+wait 60
 screen
 status
 EOF
@@ -42,9 +42,11 @@ while IFS='|' read -r bits options outcome; do
     "$script" -model 2 >"$work/out" 2>&1 <<EOF || true
 set ssl 1
 connect 127.0.0.1:$SSL_SERVER_PORT
-wait 15
+wait 60
 screen
 EOF
+    # The server's log is complete once it has closed the connection.
+    peers_wait_line "$SSL_SERVER_LOG" "closed:" "$SSL_SERVER_PID" || fail "$bits $options: not closed"
     case $outcome in
         ok) expect_text "My PC thinks it's a MAINFRAME" ;;
         alert*) grep -q "client ${outcome}" "$SSL_SERVER_LOG" || fail "$bits $options: no client ${outcome}" ;;
@@ -70,7 +72,7 @@ set proxy_enable 1
 set proxy_host 127.0.0.1
 set proxy_port $DANTE_PORT
 connect 127.0.0.1:$SSL_SERVER_PORT
-wait 15
+wait 60
 screen
 EOF
 expect_text "My PC thinks it's a MAINFRAME"
@@ -81,7 +83,7 @@ start_ssl_server "127.0.0.1:$HERCULES_PORT" -bad-mac
 "$script" -model 2 >"$work/out" 2>&1 <<EOF || true
 set ssl 1
 connect 127.0.0.1:$SSL_SERVER_PORT
-wait-disconnect 15
+wait-disconnect 60
 status
 EOF
 grep -q '^message: ' "$work/out" || fail "no message for the wrong MAC"
