@@ -72,12 +72,9 @@ peers_on_exit "rm -f '$record'"
 read -r -a left <"$record" || fail "the killed shell started no peers"
 [ "${#left[@]}" -eq 6 ] || fail "the killed shell started no peers"
 peers_on_exit "rm -rf '${left[3]}' '${left[4]}' '${left[5]}'"
-# The kernel kills them when it has reaped the shell; once gone, a group stays gone.
-deadline=$((SECONDS + PEERS_WAIT_LIMIT))
-while outlived="$(peers_group_alive "${left[@]:0:3}")" && [ "$SECONDS" -lt "$deadline" ]; do
-    sleep 0.1
-done
-if [ -n "$outlived" ]; then
+# The kernel kills them as the shell dies; they are gone once it has done so.
+if ! outlived="$("$PEERS_PYTHON" "$peers/peerctl.py" wait-groups-gone "$PEERS_WAIT_LIMIT" \
+        "${left[@]:0:3}")"; then
     for pid in $outlived; do kill -KILL -- "-$pid" 2>/dev/null || true; done
     fail "process groups $outlived outlived their killed shell"
 fi

@@ -28,6 +28,9 @@ text_proxy.sh, ssl_server.sh) and the e2e scripts.
   peerctl.py group-alive PGID...
       prints each PGID whose group holds a live (not zombie) process; exit 0 when
       there is one, 1 otherwise.
+  peerctl.py wait-groups-gone SECONDS PGID...
+      waits until no group PGID holds a live process (once gone, a group stays
+      gone); when the time runs out, prints the PGIDs still alive and exits 1.
   peerctl.py exec COMMAND [ARGS...]
       runs COMMAND in a new session (its process group id is its pid, so the whole
       group can be stopped by that id) and asks the kernel to kill it when the shell
@@ -175,6 +178,18 @@ def wait_file(path, pid, seconds):
     return 1
 
 
+def wait_groups_gone(seconds, pgids):
+    deadline = time.monotonic() + seconds
+    while True:
+        alive_groups = [pgid for pgid in pgids if group_alive(int(pgid))]
+        if not alive_groups:
+            return 0
+        if time.monotonic() >= deadline:
+            print(" ".join(alive_groups))
+            return 1
+        time.sleep(0.02)
+
+
 def wait_exit(pid, seconds):
     deadline = time.monotonic() + seconds
     while alive(pid):
@@ -234,6 +249,8 @@ def main():
         alive_groups = [pgid for pgid in sys.argv[2:] if group_alive(int(pgid))]
         print(" ".join(alive_groups))
         return 0 if alive_groups else 1
+    if len(sys.argv) >= 4 and sys.argv[1] == "wait-groups-gone":
+        return wait_groups_gone(float(sys.argv[2]), sys.argv[3:])
     if len(sys.argv) >= 3 and sys.argv[1] == "exec":
         return run(sys.argv[2:])
     print(__doc__, file=sys.stderr)

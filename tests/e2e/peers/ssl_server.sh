@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # kestrel-ssl-test-server (tests/ssl_server), an SSL 3.0 server that relays the
-# decrypted data to a TN3270 host, on a free loopback port. Source this file, then:
+# decrypted data to a TN3270 host, on a loopback port it binds itself. Source this
+# file, then:
 #
 #   start_ssl_server [HOST:PORT] [OPTIONS...]
 #                       starts it in front of HOST:PORT, by default Hercules

@@ -3,9 +3,9 @@
 
   text_proxy.py PORTFILE [LOGFILE]
 
-Listens on a free port of 127.0.0.1 and writes its number to PORTFILE. Each client
-gets the prompt "proxy> " and may send lines (ended by LF; CR and blanks around
-the words are ignored):
+Listens on a port of 127.0.0.1 that the kernel picks and writes its number to
+PORTFILE. Each client gets the prompt "proxy> " and may send lines (ended by LF;
+CR and blanks around the words are ignored):
 
   HOST PORT   connects to HOST:PORT; answers "connected" and from then on relays
               bytes both ways until either side closes, or answers
@@ -73,7 +73,7 @@ def serve(client):
                 continue
             log("connect %s %s" % (words[0], words[1]))
             try:
-                server = socket.create_connection((words[0], int(words[1])), timeout=10)
+                server = socket.create_connection((words[0], int(words[1])), timeout=60)
                 server.settimeout(None)
             except OSError as error:
                 reason = error.strerror or str(error)

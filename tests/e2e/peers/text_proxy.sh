@@ -1,5 +1,6 @@
 # shellcheck shell=bash
-# text_proxy.py, a proxy driven by a text login line, on a free loopback port.
+# text_proxy.py, a proxy driven by a text login line, on a loopback port it binds
+# itself.
 # Source this file, then:
 #
 #   start_text_proxy    starts it; exports TEXT_PROXY_PORT (127.0.0.1),
