@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
+#include "config/configuration.h"
 #include "engine/read_reply.h"
 #include "mapping/ebcdic_file.h"
 #include "mapping/key_file.h"
 
 namespace kestrel {
 
-Terminal::Terminal(const Settings& initial, UserInterface& ui, Transport& transport)
-    : settings(initial),
+Terminal::Terminal(Settings& inForce, UserInterface& ui, Transport& transport)
+    : settings(inForce),
       engine(settings, image, ui),
       // At the end of each host record, keys typed ahead are replayed.
       extensions([this](vt& e) { replayTypeAhead(e, *this); }),
@@ -101,7 +103,78 @@ void Terminal::receiveRecord(const uint8_t* data, size_t length) {
     session.deliverRecord(data, length);
 }
 
-std::array<std::string, 6> Terminal::statusPanes() {
+// What each command that needs no window does; the toggles are not here, they
+// flip the setting the command table names.
+const std::map<Command, void (*)(Terminal&)>& Terminal::actions() {
+    static const std::map<Command, void (*)(Terminal&)> actions = {
+        {Command::Disconnect, [](Terminal& t) { t.session.disconnectCommand(); }},
+        {Command::ResetTerminal, [](Terminal& t) { resetKeyboard(t.engine); }},
+        {Command::Pa1, [](Terminal& t) { t.attentionCommand(aid::kPa1, "PA1"); }},
+        {Command::Pa2, [](Terminal& t) { t.attentionCommand(aid::kPa2, "PA2"); }},
+        {Command::Pa3, [](Terminal& t) { t.attentionCommand(aid::kPa3, "PA3"); }},
+        {Command::Clear, [](Terminal& t) { t.attentionCommand(aid::kClear, "CLEAR"); }},
+        {Command::Dup, [](Terminal& t) { t.localCommand(host_function::kDup); }},
+        {Command::FieldMark, [](Terminal& t) { t.localCommand(host_function::kFieldMark); }},
+        {Command::EraseInput, [](Terminal& t) { t.localCommand(host_function::kEraseInput); }},
+        {Command::EraseField, [](Terminal& t) { t.localCommand(host_function::kEraseField); }},
+    };
+    return actions;
+}
+
+bool Terminal::runs(Command command) {
+    const CommandInfo& info = effectiveCommand(command);
+    return info.toggles || info.command == Command::ResetConfiguration ||
+           actions().contains(info.command);
+}
+
+std::optional<SettingsEffect> Terminal::run(Command command) {
+    if (!runs(command)) {
+        return std::nullopt;
+    }
+    if (!commandEnabled(command, commandState())) {
+        return SettingsEffect::None;
+    }
+    const CommandInfo& info = effectiveCommand(command);
+    if (info.toggles) {
+        Settings edited = settings;
+        edited.*info.toggles = edited.*info.toggles ? 0 : 1;
+        return applySettings(edited);
+    }
+    if (info.command == Command::ResetConfiguration) {
+        Settings edited = settings;
+        // The reset also stores a font size; the fit puts the real one back.
+        return resetSettings(edited, engine.ui)
+                   ? applySettings(edited) | SettingsEffect::RefitFont | SettingsEffect::Bars
+                   : SettingsEffect::None;
+    }
+    actions().at(info.command)(*this);
+    return SettingsEffect::None;
+}
+
+CommandState Terminal::commandState() const {
+    CommandState state{settings};
+    state.connected = session.connected();
+    state.requesting = session.requesting();
+    return state;
+}
+
+SettingsEffect Terminal::applySettings(const Settings& edited) {
+    const SettingsEffect effects = settingsEffects(settings, edited);
+    settings = edited;
+    if (has(effects, SettingsEffect::ReloadMappingFiles)) {
+        loadKeyMap(settings.keyname);
+        loadCodePage(settings.ebcdic_id);
+    }
+    if (has(effects, SettingsEffect::RestartLog)) {
+        log.close();
+        if (settings.log_enable) {
+            log.open(settings.logname);
+        }
+    }
+    return effects;
+}
+
+std::array<std::string, 6> Terminal::statusPanes() const {
     std::array<std::string, 6> panes;
 
     const ConnectionState state = session.state();

@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/commands.h"
 #include "app/gethost.h"
+#include "config/command_table.h"
 #include "support/temp_dir.h"
 
 namespace kestrel {
@@ -58,7 +58,7 @@ class DemoHost {
     DemoHost() {
         process_.start(QStringLiteral(KESTREL_DEMO_HOST), {"-port", "0"});
         process_.waitForStarted();
-        while (port_ == 0 && process_.waitForReadyRead(5000)) {
+        while (port_ == 0 && process_.waitForReadyRead(30000)) {
             const QString line = QString::fromUtf8(process_.readLine()).trimmed();
             if (line.startsWith("listening on ")) {
                 port_ = line.mid(13).toInt();
@@ -92,6 +92,22 @@ bool waitUntil(const std::function<bool()>& predicate, int milliseconds = 10000)
         loop.exec();
     }
     return predicate();
+}
+
+// Calls ANSWER with the dialog of type DIALOG as soon as it is open and modal.
+// A modal dialog stays open until it is answered, so looking for it cannot
+// miss it.
+template <typename Dialog>
+void whenModal(std::function<void(Dialog&)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(*dialog);
+        }
+    });
+    poll->start(10);
 }
 
 std::vector<std::string> split(const QString& commandLine) {
@@ -268,8 +284,8 @@ class MainFrameTest : public QObject {
         CMainFrame& f = *frame;
         QCOMPARE(f.windowTitle(), QString("127.0.0.1 - Lyrn W32 TN3270"));
         QCOMPARE(f.paneText(2), QString(15, ' '));
-        QVERIFY(!f.action(command::Connect)->isEnabled());
-        QVERIFY(f.action(command::Disconnect)->isEnabled());
+        QVERIFY(!f.action(Command::Connect)->isEnabled());
+        QVERIFY(f.action(Command::Disconnect)->isEnabled());
 
         // A character on a protected position: the input error, once.
         f.terminal().clickCell(1, 1);
@@ -292,10 +308,10 @@ class MainFrameTest : public QObject {
         QTest::keyClick(&f.view(), Qt::Key_Insert);
         QVERIFY(waitUntil([&] { return f.paneText(3) == QString("INSERT"); }));
 
-        f.action(command::Disconnect)->trigger();
+        f.action(Command::Disconnect)->trigger();
         QVERIFY(waitUntil([&] { return f.paneText(1) == QString("OFFLINE"); }));
-        QVERIFY(f.action(command::Connect)->isEnabled());
-        QVERIFY(!f.action(command::Disconnect)->isEnabled());
+        QVERIFY(f.action(Command::Connect)->isEnabled());
+        QVERIFY(!f.action(Command::Disconnect)->isEnabled());
         QCOMPARE(f.windowTitle(), QString("Untitled - Lyrn W32 TN3270"));
     }
 
@@ -309,7 +325,7 @@ class MainFrameTest : public QObject {
         // With /R1 the stored host is connected without the dialog.
         CMainFrame& direct = start("/R1");
         direct.showPlaced();
-        direct.action(command::Connect)->trigger();
+        direct.action(Command::Connect)->trigger();
         QVERIFY(waitUntil([&] { return direct.paneText(1) == "ONLINE "; }));
         frame.reset();
 
@@ -317,14 +333,11 @@ class MainFrameTest : public QObject {
         CMainFrame& asking = start("");
         asking.showPlaced();
         asking.terminal().settings.host_name = "unused.example";
-        QTimer::singleShot(50, [&host] {
-            auto* dialog = qobject_cast<gethost*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            auto* text = dialog->findChild<QLineEdit*>();
-            text->setText(QString("127.0.0.1:%1").arg(host.port()));
-            dialog->accept();
+        whenModal<gethost>([&host](gethost& dialog) {
+            dialog.findChild<QLineEdit*>()->setText(QString("127.0.0.1:%1").arg(host.port()));
+            dialog.accept();
         });
-        asking.action(command::Connect)->trigger();
+        asking.action(Command::Connect)->trigger();
         QVERIFY(waitUntil([&] { return asking.paneText(1) == "ONLINE "; }));
         QCOMPARE(asking.terminal().settings.host_hist, "127.0.0.1:" + std::to_string(host.port()));
     }
@@ -332,16 +345,23 @@ class MainFrameTest : public QObject {
     void programCheckShowsUntilTheNextIdlePass() {
         CMainFrame& f = start("");
         f.showPlaced();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        waitUntil([] { return false; }, 100);                    // the window has settled
+        f.idleUpdate();
         const uint8_t cutOffOrder[] = {0xF5, 0xC2, 0x11, 0x40};  // SBA without its address
         f.terminal().receiveRecord(cutOffOrder, sizeof cutOffOrder);
-        QVERIFY(waitUntil([&] { return f.paneText(5) == "X-PROG ERROR"; }));
-        // Its own repaint does not take it away; the next event does.
-        QTest::qWait(100);
+        QCOMPARE(f.terminal().statusPanes()[5], std::string("X-PROG ERROR"));
+        QCOMPARE(f.terminal().statusPanes()[5], std::string("X-PROG ERROR"));  // reading keeps it
+
+        f.idleUpdate();
         QCOMPARE(f.paneText(5), QString("X-PROG ERROR"));
-        QTimer::singleShot(0, [] {});
-        QVERIFY(waitUntil([&] { return f.paneText(5) == QString(12, ' '); }));
+        QVERIFY(!f.idlePending());
+        // Its own repaint asks for no further idle pass ...
+        f.repaint();
+        QVERIFY(!f.idlePending());
+        // ... the next input does, and that pass has nothing more to show.
+        QTest::keyClick(&f.view(), Qt::Key_Shift);
+        QVERIFY(f.idlePending());
+        f.idleUpdate();
+        QCOMPARE(f.paneText(5), QString(12, ' '));
     }
 
     void closeAsksWhileConnected_data() {

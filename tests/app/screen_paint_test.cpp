@@ -62,8 +62,9 @@ class ScreenPaintTest : public QObject {
     Terminal& terminal() { return view->terminal(); }
     const CellGeometry& cell() { return view->painter().cell(); }
 
-    void start(const Settings& s) {
-        view = std::make_unique<CStrandView>(s, ui);
+    // The view on the fixture's settings, as changed by the test so far.
+    void start() {
+        view = std::make_unique<CStrandView>(settings, ui);
         view->resize(960, 600);
         view->show();
         view->activateWindow();
@@ -113,7 +114,7 @@ class ScreenPaintTest : public QObject {
     void cleanup() { view.reset(); }
 
     void fitsTheWindow() {
-        start(settings);
+        start();
         QCOMPARE(terminal().image.visibleRows(), 24);
         QVERIFY(cell().cellWidth * 80 <= view->width());
         QVERIFY(cell().cellHeight * 24 <= view->height());
@@ -123,7 +124,7 @@ class ScreenPaintTest : public QObject {
 
     void alternateSizeRefitsTheFont() {
         settings.alternate = 32;
-        start(settings);
+        start();
         const int rowHeight24 = cell().cellHeight;
         const Bytes alternate = {0x7E, 0xC2, 0xC8};  // Erase/Write Alternate: 32 rows
         terminal().receiveRecord(alternate.data(), alternate.size());
@@ -135,7 +136,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void tooSmallAWindowStillGetsAFont() {
-        start(settings);
+        start();
         view->resize(60, 30);
         QCOMPARE(terminal().settings.fontsize, 1);
         QVERIFY(view->painter().hasFont());
@@ -143,7 +144,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void protectedReverseAndUnderlinedText() {
-        start(settings);
+        start();
         const QImage image = grabScreen();
         QVERIFY(cellShows(image, 1, 2, kBlue));
         QCOMPARE(at(image, 1, 2, 0, 0), kBlack);
@@ -160,7 +161,7 @@ class ScreenPaintTest : public QObject {
 
     void selectionAndShowUnprotected() {
         settings.show_unprotected = 1;
-        start(settings);
+        start();
         DisplayImage& image = terminal().image;
         image.writeCell(1, 3, image.cell(1, 3) | display::Selected);
         const QImage shot = grabScreen();
@@ -171,7 +172,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void blinkHidesTheTextInOnePhase() {
-        start(settings);
+        start();
         QVERIFY(cellShows(grabScreen(), 7, 2, kRed));
         view->blinkTick();
         QVERIFY(view->blinkHidden());
@@ -181,7 +182,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void cursorShapes() {
-        start(settings);
+        start();
         const int half = cell().cellHeight / 2 - cell().rowExtra;
         // Full block: the whole text area.
         QImage image = grabWithCursor(10, 10);
@@ -202,7 +203,7 @@ class ScreenPaintTest : public QObject {
 
     void cursorGoesWithTheFocus() {
         settings.blink = 1;
-        start(settings);
+        start();
         QCOMPARE(at(grabWithCursor(10, 10), 10, 10, 0, 0), kCursorGrey);
         view->clearFocus();
         QTRY_VERIFY(!view->hasFocus());
@@ -223,7 +224,7 @@ class ScreenPaintTest : public QObject {
         QFETCH(bool, vertical);
         QFETCH(bool, horizontal);
         settings.crosshair = mode;
-        start(settings);
+        start();
         const QImage image = grabWithCursor(10, 20);
         const int x = 19 * cell().cellWidth;
         const int y = 10 * cell().cellHeight - cell().rowExtra;
@@ -232,7 +233,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void clickMovesTheCursorButNotTheClickThatGaveTheFocus() {
-        start(settings);
+        start();
         const QPoint cell10x20((20 - 1) * cell().cellWidth + 2, (10 - 1) * cell().cellHeight + 2);
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, cell10x20);
         QCOMPARE(terminal().engine.cursorPosition(), 0x0101);  // the focus came just now
@@ -247,7 +248,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void typingOneCharacterRepaintsItsCellAndTheCursorCell() {
-        start(settings);
+        start();
         terminal().engine.cursorAddress = 4 * 80 + 1;  // row 5, column 2: the unprotected field
         view->incrementalRepaint();
         QTest::qWait(50);
