@@ -277,6 +277,115 @@ class MainFrameTest : public QObject {
         QVERIFY(f.toolbar()->actions()[7]->isEnabled());   // PA1
     }
 
+    // The menu bar as built, one line per entry: the path of titles, the
+    // label, "(disabled)" for a command not available yet; "-" a separator.
+    void menuBarHoldsEveryItemWithItsLabel() {
+        CMainFrame& f = start("");
+        QStringList lines;
+        std::function<void(const QString&, QMenu*)> walk = [&](const QString& path, QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) {
+                    lines << path + "-";
+                } else if (action->menu()) {
+                    walk(path + action->text() + " > ", action->menu());
+                } else {
+                    lines << path + action->text() + QString(" %1").arg(action->data().toInt());
+                }
+            }
+        };
+        for (QAction* top : f.menuBar()->actions()) {
+            walk(top->text() + " > ", top->menu());
+        }
+        const QStringList expected = {
+            "&File > &Connect... 32966",
+            "&File > &Disconnect 32965",
+            "&File > -",
+            "&File > &Print Screen... 32811",
+            "&File > P&rint Setup... 57606",
+            "&File > &Send as mail 57612",
+            "&File > -",
+            "&File > E&xit 57665",
+            "&Edit > Select &All 32850",
+            "&Edit > C&ut 32967",
+            "&Edit > C&opy 32968",
+            "&Edit > &Paste 32969",
+            "&Edit > App&end 32851",
+            "&Edit > -",
+            "&Edit > &Table format 32852",
+            "&Edit > Show &Unprotected 32820",
+            "&Edit > &Reset Terminal 32781",
+            "&Edit > Paste in Excel CSV format 189",
+            "&Edit > &Ctrl key as double key 32844",
+            "&View > &Toolbar 59392",
+            "&View > &Status Bar 59393",
+            "&View > &Ignore border 32861",
+            "&Settings > &Font... 32776",
+            "&Settings > &Colors > B&ackground Color... 32772",
+            "&Settings > &Colors > Color &Fields... 32826",
+            "&Settings > &Colors > &Cursor Color... 32773",
+            "&Settings > &Colors > Color &Select... 32843",
+            "&Settings > &Colors > Color &Red... 32821",
+            "&Settings > &Colors > Color &Blue... 32822",
+            "&Settings > &Colors > Color &Green... 32823",
+            "&Settings > &Colors > Color &Turquoise... 32824",
+            "&Settings > &Colors > Color &White... 32825",
+            "&Settings > &Colors > Color &Yellow... 32827",
+            "&Settings > &Colors > Color &Pink... 32828",
+            "&Settings > Too&lbar... 32893",
+            "&Settings > &Proxy Configuration... 32783",
+            "&Settings > Aut&o Login.... 32854",
+            "&Settings > &Reset Configuration... 32784",
+            "&Settings > L&anguage... 32810",
+            "&Settings > Pri&nter... > &Printer Font... 32814",
+            "&Settings > Pri&nter... > P&rinter Margins... 188",
+            "&Settings > T&ypeahead 32860",
+            "&Settings > &Termtype... 32830",
+            "&Settings > &Log Traffic... 32841",
+            "&Settings > &Keyboard Layout... 32845",
+            "&Settings > &Bell 32846",
+            "&Settings > &Ebcdic Translation... 32847",
+            "&Settings > C&ursor... 32849",
+            "&Settings > Recor&d... > ALT 0 32882",
+            "&Settings > Recor&d... > ALT 1 32883",
+            "&Settings > Recor&d... > ALT 2 32884",
+            "&Settings > Recor&d... > ALT 3 32885",
+            "&Settings > Recor&d... > ALT 4 32886",
+            "&Settings > Recor&d... > ALT 5 32887",
+            "&Settings > Recor&d... > ALT 6 32888",
+            "&Settings > Recor&d... > ALT 7 32889",
+            "&Settings > Recor&d... > ALT 8 32890",
+            "&Settings > Recor&d... > ALT 9 32891",
+            "&Help > &Help Topics 32819",
+            "&Help > &Keyboard Mapping 32842",
+            "&Help > About Windows Vista... 32963",
+            "&Help > &About Lyrn tn3270 57664",
+        };
+        QCOMPARE(lines, expected);
+        // The prompt of an item is the string table's where it has one.
+        QCOMPARE(f.action(Command::IgnoreBorder)->statusTip(),
+                 QString("Ignore border in font size calculation"));
+    }
+
+    void togglesFlipTheirSettingAndShowIt() {
+        CMainFrame& f = start("");
+        f.showPlaced();
+        Settings& settings = f.terminal().settings;
+        QAction* showUnprotected = f.action(Command::ShowUnprotected);
+        QVERIFY(showUnprotected->isCheckable());
+        showUnprotected->trigger();
+        QCOMPARE(settings.show_unprotected, 1);
+        QVERIFY(showUnprotected->isChecked());
+
+        // Hiding the toolbar is kept in its setting, and written at exit.
+        f.action(Command::Toolbar)->trigger();
+        QCOMPARE(settings.knap_bar, 0);
+        QVERIFY(!f.toolbar()->isVisible());
+        QVERIFY(!f.action(Command::Toolbar)->isChecked());
+        QVERIFY(f.close());
+        QCOMPARE(readInt("1", "knap_bar"), 0);
+        QCOMPARE(readInt("1", "show_unprotected"), 1);
+    }
+
     void sessionWithTheDemoHost() {
         DemoHost host;
         QVERIFY(host.port() > 0);
