@@ -251,8 +251,11 @@ void CMainFrame::connectCommand() {
         t.session.connect(t.settings.host_name, t.settings.port);
         return;
     }
-    gethost dialog(t.settings, ui_, this);
+    // The dialog works on a copy, which becomes the settings in force on OK.
+    Settings edited = t.settings;
+    gethost dialog(edited, ui_, this);
     if (dialog.exec() == QDialog::Accepted) {
+        followSettings(t.applySettings(edited));
         t.session.connectCommand(dialog.hostText());
     }
     view_->setFocus();
