@@ -147,10 +147,9 @@ const CommandInfo& effectiveCommand(Command command) {
 }
 
 const CommandInfo* commandForToolbarSlot(int slot) {
-    const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
-                                    [slot](const CommandInfo& info) {
-                                        return slot >= 0 && info.toolbarSlot == slot;
-                                    });
+    const auto found = std::find_if(
+        std::begin(kCommands), std::end(kCommands),
+        [slot](const CommandInfo& info) { return slot >= 0 && info.toolbarSlot == slot; });
     return found == std::end(kCommands) ? nullptr : &*found;
 }
 

@@ -18,15 +18,14 @@ constexpr MenuEntry recordItem(int macro) {
 }
 
 constexpr MenuEntry kFile[] = {
-    item(C::Connect),     item(C::Disconnect), kSeparator,     item(C::PrintScreen),
-    item(C::PrintSetup),  item(C::SendMail),   kSeparator,     item(C::Exit),
+    item(C::Connect),    item(C::Disconnect), kSeparator, item(C::PrintScreen),
+    item(C::PrintSetup), item(C::SendMail),   kSeparator, item(C::Exit),
 };
 
 constexpr MenuEntry kEdit[] = {
-    item(C::SelectAll),       item(C::Cut),           item(C::Copy),
-    item(C::Paste),           item(C::Append),        kSeparator,
-    item(C::TableFormat),     item(C::ShowUnprotected), item(C::ResetTerminal),
-    item(C::ExcelPaste),      item(C::CtrlDoubleKey),
+    item(C::SelectAll),     item(C::Cut),        item(C::Copy),          item(C::Paste),
+    item(C::Append),        kSeparator,          item(C::TableFormat),   item(C::ShowUnprotected),
+    item(C::ResetTerminal), item(C::ExcelPaste), item(C::CtrlDoubleKey),
 };
 
 constexpr MenuEntry kView[] = {item(C::Toolbar), item(C::StatusBar), item(C::IgnoreBorder)};
@@ -63,13 +62,21 @@ constexpr MenuEntry kSettings[] = {
     item(C::EbcdicTranslation),
     item(C::CursorSettings),
     submenu("Recor&d..."),
-    recordItem(0), recordItem(1), recordItem(2), recordItem(3), recordItem(4),
-    recordItem(5), recordItem(6), recordItem(7), recordItem(8), recordItem(9),
+    recordItem(0),
+    recordItem(1),
+    recordItem(2),
+    recordItem(3),
+    recordItem(4),
+    recordItem(5),
+    recordItem(6),
+    recordItem(7),
+    recordItem(8),
+    recordItem(9),
     kEndSubmenu,
 };
 
-constexpr MenuEntry kHelp[] = {item(C::HelpTopics), item(C::KeyboardMapping),
-                               item(C::AboutVista), item(C::About)};
+constexpr MenuEntry kHelp[] = {item(C::HelpTopics), item(C::KeyboardMapping), item(C::AboutVista),
+                               item(C::About)};
 
 constexpr Menu kMenus[] = {
     {"&File", kFile},         {"&Edit", kEdit}, {"&View", kView},

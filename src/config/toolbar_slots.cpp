@@ -73,8 +73,12 @@ ToolbarSlots::ToolbarSlots() {
     for (int n = 0; n < kToolbarSlotCount; ++n) {
         const SlotDefault& factory = kSlotDefaults[n];
         const CommandInfo* command = commandForToolbarSlot(n);
-        slots_[n] = ToolbarSlot{command ? command->number() : 0, factory.used, factory.position,
-                                factory.used, factory.position, {}};
+        slots_[n] = ToolbarSlot{command ? command->number() : 0,
+                                factory.used,
+                                factory.position,
+                                factory.used,
+                                factory.position,
+                                {}};
     }
 }
 

@@ -105,26 +105,72 @@ void Terminal::receiveRecord(const uint8_t* data, size_t length) {
 
 // What each command that needs no window does; the toggles are not here, they
 // flip the setting the command table names.
-const std::map<Command, void (*)(Terminal&)>& Terminal::actions() {
-    static const std::map<Command, void (*)(Terminal&)> actions = {
-        {Command::Disconnect, [](Terminal& t) { t.session.disconnectCommand(); }},
-        {Command::ResetTerminal, [](Terminal& t) { resetKeyboard(t.engine); }},
-        {Command::Pa1, [](Terminal& t) { t.attentionCommand(aid::kPa1, "PA1"); }},
-        {Command::Pa2, [](Terminal& t) { t.attentionCommand(aid::kPa2, "PA2"); }},
-        {Command::Pa3, [](Terminal& t) { t.attentionCommand(aid::kPa3, "PA3"); }},
-        {Command::Clear, [](Terminal& t) { t.attentionCommand(aid::kClear, "CLEAR"); }},
-        {Command::Dup, [](Terminal& t) { t.localCommand(host_function::kDup); }},
-        {Command::FieldMark, [](Terminal& t) { t.localCommand(host_function::kFieldMark); }},
-        {Command::EraseInput, [](Terminal& t) { t.localCommand(host_function::kEraseInput); }},
-        {Command::EraseField, [](Terminal& t) { t.localCommand(host_function::kEraseField); }},
+Terminal::Action Terminal::attention(uint8_t aid, std::string_view name) {
+    return [aid, name](Terminal& t) {
+        t.attentionCommand(aid, name);
+        return SettingsEffect::None;
+    };
+}
+
+Terminal::Action Terminal::local(int function) {
+    return [function](Terminal& t) {
+        t.localCommand(function);
+        return SettingsEffect::None;
+    };
+}
+
+Terminal::Action Terminal::toggle(Command command) {
+    return [command](Terminal& t) {
+        Settings edited = t.settings;
+        int& setting = edited.*commandInfo(command).toggles;
+        setting = setting ? 0 : 1;
+        return t.applySettings(edited);
+    };
+}
+
+// What each command the terminal runs does, and what its change of the
+// settings asks of the window. A command not here is the window's, or not
+// available yet.
+const std::map<Command, Terminal::Action>& Terminal::actions() {
+    static const std::map<Command, Action> actions = {
+        {Command::Disconnect,
+         [](Terminal& t) {
+             t.session.disconnectCommand();
+             return SettingsEffect::None;
+         }},
+        {Command::ResetTerminal,
+         [](Terminal& t) {
+             resetKeyboard(t.engine);
+             return SettingsEffect::None;
+         }},
+        {Command::ResetConfiguration,
+         [](Terminal& t) {
+             Settings edited = t.settings;
+             // The reset also stores a font size; the fit puts the real one back.
+             return resetSettings(edited, t.engine.ui)
+                        ? t.applySettings(edited) | SettingsEffect::RefitFont | SettingsEffect::Bars
+                        : SettingsEffect::None;
+         }},
+        {Command::Pa1, attention(aid::kPa1, "PA1")},
+        {Command::Pa2, attention(aid::kPa2, "PA2")},
+        {Command::Pa3, attention(aid::kPa3, "PA3")},
+        {Command::Clear, attention(aid::kClear, "CLEAR")},
+        {Command::Dup, local(host_function::kDup)},
+        {Command::FieldMark, local(host_function::kFieldMark)},
+        {Command::EraseInput, local(host_function::kEraseInput)},
+        {Command::EraseField, local(host_function::kEraseField)},
+        {Command::ShowUnprotected, toggle(Command::ShowUnprotected)},
+        {Command::Toolbar, toggle(Command::Toolbar)},
+        {Command::StatusBar, toggle(Command::StatusBar)},
+        {Command::IgnoreBorder, toggle(Command::IgnoreBorder)},
+        {Command::Typeahead, toggle(Command::Typeahead)},
+        {Command::Bell, toggle(Command::Bell)},
     };
     return actions;
 }
 
 bool Terminal::runs(Command command) {
-    const CommandInfo& info = effectiveCommand(command);
-    return info.toggles || info.command == Command::ResetConfiguration ||
-           actions().contains(info.command);
+    return actions().contains(effectiveCommand(command).command);
 }
 
 std::optional<SettingsEffect> Terminal::run(Command command) {
@@ -134,21 +180,7 @@ std::optional<SettingsEffect> Terminal::run(Command command) {
     if (!commandEnabled(command, commandState())) {
         return SettingsEffect::None;
     }
-    const CommandInfo& info = effectiveCommand(command);
-    if (info.toggles) {
-        Settings edited = settings;
-        edited.*info.toggles = edited.*info.toggles ? 0 : 1;
-        return applySettings(edited);
-    }
-    if (info.command == Command::ResetConfiguration) {
-        Settings edited = settings;
-        // The reset also stores a font size; the fit puts the real one back.
-        return resetSettings(edited, engine.ui)
-                   ? applySettings(edited) | SettingsEffect::RefitFont | SettingsEffect::Bars
-                   : SettingsEffect::None;
-    }
-    actions().at(info.command)(*this);
-    return SettingsEffect::None;
+    return actions().at(effectiveCommand(command).command)(*this);
 }
 
 CommandState Terminal::commandState() const {

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -96,7 +97,13 @@ class Terminal : private KeyboardHost {
     // ATTN's IAC BRK, SYSREQ's IAC IP, then the pending record.
     void sendEngineOutput();
     void recordDelivered(size_t length, bool pending);
-    static const std::map<Command, void (*)(Terminal&)>& actions();
+    using Action = std::function<SettingsEffect(Terminal&)>;
+    static const std::map<Command, Action>& actions();
+    // The actions of the toolbar's attention and local-function buttons, and
+    // of a toggle: it flips the setting the command table names.
+    static Action attention(uint8_t aid, std::string_view name);
+    static Action local(int function);
+    static Action toggle(Command command);
     // The toolbar commands Clear, PA1, PA2 and PA3: the key without the lock check.
     void attentionCommand(uint8_t aid, std::string_view name);
     // The toolbar commands that run a local function (a HostFunction code) at

@@ -277,8 +277,8 @@ class MainFrameTest : public QObject {
         QVERIFY(f.toolbar()->actions()[7]->isEnabled());   // PA1
     }
 
-    // The menu bar as built, one line per entry: the path of titles, the
-    // label, "(disabled)" for a command not available yet; "-" a separator.
+    // The menu bar as built, one line per entry: the path of titles, the label
+    // and the command number; "-" a separator.
     void menuBarHoldsEveryItemWithItsLabel() {
         CMainFrame& f = start("");
         QStringList lines;
@@ -375,6 +375,8 @@ class MainFrameTest : public QObject {
         showUnprotected->trigger();
         QCOMPARE(settings.show_unprotected, 1);
         QVERIFY(showUnprotected->isChecked());
+        // A toggle whose feature is still to come stays disabled.
+        QVERIFY(!f.action(Command::TableFormat)->isEnabled());
 
         // Hiding the toolbar is kept in its setting, and written at exit.
         f.action(Command::Toolbar)->trigger();

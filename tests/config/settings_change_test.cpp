@@ -28,26 +28,23 @@ TEST_P(SettingsChange, AsksForWhatTheKeyNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, SettingsChange,
-    testing::Values(ChangeCase{"color_bg", "0x123456", E::Repaint},
-                    ChangeCase{"color_pink", "1", E::Repaint},
-                    ChangeCase{"show_unprotected", "1", E::Repaint},
-                    ChangeCase{"cursortype", "2", E::Repaint},
-                    ChangeCase{"font_name", "Liberation Mono", E::RefitFont},
-                    ChangeCase{"font_charset", "238", E::RefitFont},
-                    ChangeCase{"ignore_border", "1", E::RefitFont},
-                    ChangeCase{"crosshair", "2", E::RefitFont},
-                    ChangeCase{"knap_bar", "0", E::Bars | E::RefitFont},
-                    ChangeCase{"status_bar", "0", E::Bars | E::RefitFont},
-                    ChangeCase{"keyname", "/tmp/other.map", E::ReloadMappingFiles},
-                    ChangeCase{"ebcdic_id", "/tmp/ebcdic.cz", E::ReloadMappingFiles},
-                    ChangeCase{"logname", "/tmp/log.txt", E::RestartLog},
-                    ChangeCase{"log_enable", "1", E::RestartLog},
-                    // Read where they are used: nothing to follow.
-                    ChangeCase{"bell", "0", E::None}, ChangeCase{"typeahead", "1", E::None},
-                    ChangeCase{"host_name", "mvs.example", E::None},
-                    ChangeCase{"alternate", "24", E::None},
-                    // The fit stores the font size it found; storing it asks for no new fit.
-                    ChangeCase{"fontsize", "30", E::None}));
+    testing::Values(
+        ChangeCase{"color_bg", "0x123456", E::Repaint}, ChangeCase{"color_pink", "1", E::Repaint},
+        ChangeCase{"show_unprotected", "1", E::Repaint}, ChangeCase{"cursortype", "2", E::Repaint},
+        ChangeCase{"font_name", "Liberation Mono", E::RefitFont},
+        ChangeCase{"font_charset", "238", E::RefitFont},
+        ChangeCase{"ignore_border", "1", E::RefitFont}, ChangeCase{"crosshair", "2", E::RefitFont},
+        ChangeCase{"knap_bar", "0", E::Bars | E::RefitFont},
+        ChangeCase{"status_bar", "0", E::Bars | E::RefitFont},
+        ChangeCase{"keyname", "/tmp/other.map", E::ReloadMappingFiles},
+        ChangeCase{"ebcdic_id", "/tmp/ebcdic.cz", E::ReloadMappingFiles},
+        ChangeCase{"logname", "/tmp/log.txt", E::RestartLog},
+        ChangeCase{"log_enable", "1", E::RestartLog},
+        // Read where they are used: nothing to follow.
+        ChangeCase{"bell", "0", E::None}, ChangeCase{"typeahead", "1", E::None},
+        ChangeCase{"host_name", "mvs.example", E::None}, ChangeCase{"alternate", "24", E::None},
+        // The fit stores the font size it found; storing it asks for no new fit.
+        ChangeCase{"fontsize", "30", E::None}));
 
 TEST(SettingsChangeSet, CollectsTheEffectsOfEveryChangedKey) {
     const Settings before;

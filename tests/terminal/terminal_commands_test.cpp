@@ -39,10 +39,9 @@ class TerminalCommands : public testing::Test {
 TEST_F(TerminalCommands, AttentionButtonsSendTheirAidWhateverTheLock) {
     goOnline();
     terminal.engine.keyboardUnlocked = 0;
-    for (const auto& [command, record] : {std::pair{Command::Pa1, "write 6CFFEF"},
-                                          std::pair{Command::Pa2, "write 6EFFEF"},
-                                          std::pair{Command::Pa3, "write 6BFFEF"},
-                                          std::pair{Command::Clear, "write 6DFFEF"}}) {
+    for (const auto& [command, record] :
+         {std::pair{Command::Pa1, "write 6CFFEF"}, std::pair{Command::Pa2, "write 6EFFEF"},
+          std::pair{Command::Pa3, "write 6BFFEF"}, std::pair{Command::Clear, "write 6DFFEF"}}) {
         transport.calls.clear();
         EXPECT_EQ(terminal.run(command), E::None);
         EXPECT_EQ(transport.calls, std::vector<std::string>{record}) << int(command);
@@ -68,8 +67,8 @@ TEST_F(TerminalCommands, TogglesFlipTheirSettingAndSayWhatTheWindowMustDo) {
 }
 
 TEST_F(TerminalCommands, WindowCommandsAreNotTheTerminals) {
-    for (Command command : {Command::Connect, Command::ConnectButton, Command::Exit,
-                            Command::About, Command::Font, Command::Copy}) {
+    for (Command command : {Command::Connect, Command::ConnectButton, Command::Exit, Command::About,
+                            Command::Font, Command::Copy}) {
         EXPECT_FALSE(Terminal::runs(command)) << int(command);
         EXPECT_EQ(terminal.run(command), std::nullopt) << int(command);
     }
