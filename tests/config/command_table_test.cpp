@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,23 +63,15 @@ TEST(CommandTable, PromptsComeFromTheStringTableBeforeTheTable) {
     EXPECT_EQ(commandPrompt(Command::PrintButton), "Print the screen");
 }
 
-struct EnableCase {
-    const char* name;
-    Command command;
-    bool offline;
-    bool requesting;
-    bool online;
-    bool selection;
-    bool clipboard;
-    bool recording;
+// Whether a command is enabled in each state on its own: offline, during a
+// connection attempt, connected, with a selection, with text on the
+// clipboard, while a macro is recorded.
+struct Enabled {
+    bool offline, requesting, online, selection, clipboard, recording;
+    bool operator==(const Enabled&) const = default;
 };
 
-// Each state on its own: offline, a connection attempt, connected, a
-// selection, text on the clipboard, a macro being recorded.
-class EnableRules : public testing::TestWithParam<EnableCase> {};
-
-TEST_P(EnableRules, FollowTheState) {
-    const EnableCase& c = GetParam();
+Enabled enabledStates(Command command) {
     const Settings settings;
     auto enabledWith = [&](bool CommandState::*flag) {
         CommandState state{settings};
@@ -86,35 +79,44 @@ TEST_P(EnableRules, FollowTheState) {
             state.*flag = true;
         }
         state.recordingMacro = state.recording ? 3 : -1;
-        return commandEnabled(c.command, state);
+        return commandEnabled(command, state);
     };
-    EXPECT_EQ(enabledWith(nullptr), c.offline) << "offline";
-    EXPECT_EQ(enabledWith(&CommandState::requesting), c.requesting) << "requesting";
-    EXPECT_EQ(enabledWith(&CommandState::connected), c.online) << "online";
-    EXPECT_EQ(enabledWith(&CommandState::selection), c.selection) << "selection";
-    EXPECT_EQ(enabledWith(&CommandState::clipboardText), c.clipboard) << "clipboard";
-    EXPECT_EQ(enabledWith(&CommandState::recording), c.recording) << "recording";
+    return {enabledWith(nullptr),
+            enabledWith(&CommandState::requesting),
+            enabledWith(&CommandState::connected),
+            enabledWith(&CommandState::selection),
+            enabledWith(&CommandState::clipboardText),
+            enabledWith(&CommandState::recording)};
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Commands, EnableRules, testing::Values(
-    //          name                command                        off    req    on     sel    clip   rec
-    EnableCase{"Connect",           Command::Connect,              true,  false, false, true,  true,  true},
-    EnableCase{"ConnectButton",     Command::ConnectButton,        true,  false, false, true,  true,  true},
-    EnableCase{"Disconnect",        Command::Disconnect,           false, false, true,  false, false, false},
-    EnableCase{"DisconnectButton",  Command::DisconnectButton,     false, false, true,  false, false, false},
-    EnableCase{"Cut",               Command::Cut,                  false, false, false, true,  false, false},
-    EnableCase{"CopyButton",        Command::CopyButton,           false, false, false, true,  false, false},
-    EnableCase{"Paste",             Command::Paste,                false, false, false, false, true,  false},
-    EnableCase{"PasteButton",       Command::PasteButton,          false, false, false, false, true,  false},
-    EnableCase{"PlayAlt5",          macroCommand(Command::PlayMacro0, 5), true, true, true, true, true, false},
-    EnableCase{"StopRecord",        Command::StopRecord,           false, false, false, false, false, true},
-    EnableCase{"RecordAlt5",        macroCommand(Command::RecordMacro0, 5), true, true, true, true, true, true},
-    EnableCase{"PrintScreen",       Command::PrintScreen,          true,  true,  true,  true,  true,  true},
-    EnableCase{"Pa1",               Command::Pa1,                  true,  true,  true,  true,  true,  true},
-    EnableCase{"ShowUnprotected",   Command::ShowUnprotected,      true,  true,  true,  true,  true,  true}),
-    [](const testing::TestParamInfo<EnableCase>& info) { return std::string(info.param.name); });
-// clang-format on
+TEST(EnableRules, EveryCommandFollowsItsState) {
+    // clang-format off
+    //                           off    req    on     sel    clip   rec
+    const Enabled always       {true,  true,  true,  true,  true,  true};
+    const Enabled offline      {true,  false, false, true,  true,  true};
+    const Enabled online       {false, false, true,  false, false, false};
+    const Enabled selection    {false, false, false, true,  false, false};
+    const Enabled clipboard    {false, false, false, false, true,  false};
+    const Enabled notRecording {true,  true,  true,  true,  true,  false};
+    const Enabled recording    {false, false, false, false, false, true};
+    // clang-format on
+    std::map<Command, Enabled> rules = {
+        {Command::Connect, offline},      {Command::ConnectButton, offline},
+        {Command::Disconnect, online},    {Command::DisconnectButton, online},
+        {Command::Cut, selection},        {Command::CutButton, selection},
+        {Command::Copy, selection},       {Command::CopyButton, selection},
+        {Command::Paste, clipboard},      {Command::PasteButton, clipboard},
+        {Command::StopRecord, recording},
+    };
+    for (int macro = 0; macro < kMacroCount; ++macro) {
+        rules[macroCommand(Command::PlayMacro0, macro)] = notRecording;
+    }
+    for (const CommandInfo& info : commandTable()) {
+        const auto rule = rules.find(info.command);
+        EXPECT_EQ(enabledStates(info.command), rule == rules.end() ? always : rule->second)
+            << "command " << info.number();
+    }
+}
 
 TEST(CheckRules, TogglesShowTheirSettingAndRecordItemsTheirMacro) {
     struct Toggle {
@@ -149,8 +151,18 @@ TEST(CheckRules, TogglesShowTheirSettingAndRecordItemsTheirMacro) {
     EXPECT_TRUE(commandChecked(macroCommand(Command::RecordMacro0, 2), recording));
     EXPECT_FALSE(commandChecked(macroCommand(Command::RecordMacro0, 3), recording));
     EXPECT_FALSE(commandChecked(macroCommand(Command::PlayMacro0, 2), recording));
-    EXPECT_FALSE(commandCheckable(Command::Connect));
-    EXPECT_FALSE(commandCheckable(macroCommand(Command::PlayMacro0, 2)));
+    // Every other command carries no check mark.
+    std::set<Command> checkable;
+    for (const Toggle& toggle : toggles) {
+        checkable.insert(toggle.command);
+    }
+    for (int macro = 0; macro < kMacroCount; ++macro) {
+        checkable.insert(macroCommand(Command::RecordMacro0, macro));
+    }
+    for (const CommandInfo& info : commandTable()) {
+        EXPECT_EQ(commandCheckable(info.command), checkable.contains(info.command))
+            << "command " << info.number();
+    }
 }
 
 }  // namespace
