@@ -132,9 +132,10 @@ TEST_F(KeyLayoutEditorTest, SavesEntriesInOrderWithoutComments) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
     // Reloaded from the saved file: the lines that name no key are reported again.
-    EXPECT_EQ(ui.calls,
-              (Calls{"text Syntax error in keyboard layout file: NL ENTER\n\n",
-                     "text Syntax error in keyboard layout file: abcdefghijklmnopqrs PF5\n\n"}));
+    EXPECT_EQ(
+        ui.calls,
+        (Calls{"message 32848 Syntax error in keyboard layout file: NL ENTER\n\n",
+               "message 32848 Syntax error in keyboard layout file: abcdefghijklmnopqrs PF5\n\n"}));
     EXPECT_EQ(boundKeys(table), (Bindings{{"f1", 0xF1},
                                           {"F1", 0xC1},
                                           {"PLUS", -1},
