@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "net/octal_escapes.h"
+#include "config/octal_escapes.h"
 #include "net/proxy_login.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

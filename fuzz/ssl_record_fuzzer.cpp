@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "log/traffic_log.h"
 #include "mapping/code_page_table.h"
-#include "net/traffic_log.h"
 #include "platform/clock.h"
 #include "platform/silent_ui.h"
 #include "ssl/ssl_client.h"

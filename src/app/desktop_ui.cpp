@@ -48,6 +48,10 @@ void DesktopUi::showMessage(int number, MessageIcon icon) {
     showText(messageString(number).toStdString(), icon);
 }
 
+void DesktopUi::showMessageWith(int number, const std::string& argument, MessageIcon icon) {
+    showText(messageTextWith(number, argument), icon);
+}
+
 void DesktopUi::showText(const std::string& text, MessageIcon icon) {
     QMessageBox box(boxIcon(icon), QCoreApplication::applicationName(),
                     QString::fromStdString(text), QMessageBox::Ok, window_);

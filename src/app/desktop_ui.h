@@ -25,6 +25,7 @@ class DesktopUi : public UserInterface {
     }
 
     void showMessage(int number, MessageIcon icon) override;
+    void showMessageWith(int number, const std::string& argument, MessageIcon icon) override;
     void showText(const std::string& text, MessageIcon icon) override;
     Answer ask(int number, MessageIcon icon, Buttons buttons, Answer defaultAnswer) override;
     void beep(MessageIcon type) override;

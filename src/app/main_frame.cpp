@@ -10,21 +10,14 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/commands.h"
 #include "app/gethost.h"
 #include "app/toolbar_icons.h"
-#include "engine/keyboard.h"
-#include "engine/read_reply.h"
+#include "config/menus.h"
 
 namespace kestrel {
 namespace {
 
 constexpr int kFrameMessage = 198;
-
-// A 0/1 setting flipped by its menu command.
-void toggle(int& setting) {
-    setting = setting ? 0 : 1;
-}
 
 QString qt(const char* text) {
     return QString::fromUtf8(text ? text : "");
@@ -66,7 +59,7 @@ CMainFrame::CMainFrame(const ParsedCommandLine& commandLine, SettingsStore& stor
         t.loadCodePage(t.settings.ebcdic_id);
     });
 
-    bindCommands();
+    bindWindowCommands();
     buildMenus();
     buildToolbar();
     buildStatusBar();
@@ -86,7 +79,6 @@ CMainFrame::CMainFrame(const ParsedCommandLine& commandLine, SettingsStore& stor
     idleConnection_ = connect(QAbstractEventDispatcher::instance(),
                               &QAbstractEventDispatcher::aboutToBlock, this, [this] {
                                   if (idlePending_) {
-                                      idlePending_ = false;
                                       idleUpdate();
                                   }
                               });
@@ -182,9 +174,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::saveConfiguration() {
-    configuration_.settings = terminal().settings;
-    configuration_.settings.knap_bar = toolbar_->isVisibleTo(this) ? 1 : 0;
-    configuration_.settings.status_bar = statusBar()->isVisibleTo(this) ? 1 : 0;
     saveSettings(configuration_, store_, isVisible() ? placement() : std::nullopt,
                  toolbarCommands());
 }
@@ -199,98 +188,57 @@ std::vector<int> CMainFrame::toolbarCommands() const {
 
 // ---- commands
 
-QAction* CMainFrame::makeAction(int command, const QString& label) {
+void CMainFrame::bindWindowCommands() {
+    windowCommands_ = {
+        {Command::Connect, [this] { connectCommand(); }},
+        {Command::Exit, [this] { close(); }},
+        {Command::About, [this] { showAbout(); }},
+    };
+}
+
+bool CMainFrame::available(Command command) const {
+    return Terminal::runs(command) || windowCommands_.contains(effectiveCommand(command).command);
+}
+
+QAction* CMainFrame::makeAction(Command command, const QString& label) {
     auto* action = new QAction(label, this);
-    action->setData(command);
-    action->setStatusTip(qt(commandPrompt(command)));
-    const auto binding = bindings_.find(command);
-    action->setEnabled(binding != bindings_.end());
-    if (binding != bindings_.end() && binding->second.checked) {
-        action->setCheckable(true);
-    }
-    connect(action, &QAction::triggered, this, [this, command] { run(command); });
+    action->setData(int(command));
+    action->setStatusTip(QString::fromStdString(commandPrompt(command)));
+    action->setEnabled(available(command));
+    action->setCheckable(commandCheckable(command));
+    connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
     return action;
 }
 
-QAction* CMainFrame::action(int command) const {
-    const auto found = actions_.find(command);
-    return found == actions_.end() ? nullptr : found->second;
-}
-
-void CMainFrame::bind(int command, std::function<void()> run, std::function<bool()> enabled,
-                      std::function<bool()> checked) {
-    bindings_[command] = {std::move(run), std::move(enabled), std::move(checked)};
-}
-
-void CMainFrame::run(int command) {
-    const auto binding = bindings_.find(command);
-    if (binding == bindings_.end()) {
-        return;
+QAction* CMainFrame::action(Command command) const {
+    if (const auto item = menuActions_.find(command); item != menuActions_.end()) {
+        return item->second;
     }
-    if (binding->second.enabled && !binding->second.enabled()) {
-        return;
-    }
-    binding->second.run();
-    updateActions();
+    const auto button = toolbarActions_.find(command);
+    return button == toolbarActions_.end() ? nullptr : button->second;
 }
 
-void CMainFrame::bindCommands() {
-    Terminal& t = terminal();
-    Settings& s = t.settings;
-    auto offline = [&t] { return !t.session.connected() && !t.session.requesting(); };
-    auto online = [&t] { return t.session.connected(); };
-    bind(
-        command::Connect, [this] { connectCommand(); }, offline);
-    bind(
-        command::ConnectButton, [this] { connectCommand(); }, offline);
-    bind(
-        command::Disconnect, [&t] { t.session.disconnectCommand(); }, online);
-    bind(
-        command::DisconnectButton, [&t] { t.session.disconnectCommand(); }, online);
-    bind(command::Exit, [this] { close(); });
-
-    bind(
-        command::ShowUnprotected,
-        [this, &s] {
-            toggle(s.show_unprotected);
-            view_->fullRepaint();
-        },
-        {}, [&s] { return s.show_unprotected != 0; });
-    bind(command::ResetTerminal, [&t] { resetKeyboard(t.engine); });
-    bind(
-        command::Toolbar, [this] { toolbar_->setVisible(!toolbar_->isVisibleTo(this)); }, {},
-        [this] { return toolbar_->isVisibleTo(this); });
-    bind(
-        command::StatusBar, [this] { statusBar()->setVisible(!statusBar()->isVisibleTo(this)); },
-        {}, [this] { return statusBar()->isVisibleTo(this); });
-    bind(
-        command::IgnoreBorder,
-        [this, &s] {
-            toggle(s.ignore_border);
-            view_->refitFont();
-            view_->fullRepaint();
-        },
-        {}, [&s] { return s.ignore_border != 0; });
-    bind(command::ResetConfiguration, [this, &s] {
-        if (resetSettings(s, ui_)) {
-            view_->refitFont();
-            view_->fullRepaint();
+void CMainFrame::runCommand(Command command) {
+    const auto window = windowCommands_.find(effectiveCommand(command).command);
+    if (window != windowCommands_.end()) {
+        if (commandEnabled(command, terminal().commandState())) {
+            window->second();
         }
-    });
-    bind(
-        command::Typeahead, [&s] { toggle(s.typeahead); }, {}, [&s] { return s.typeahead != 0; });
-    bind(
-        command::Bell, [&s] { toggle(s.bell); }, {}, [&s] { return s.bell != 0; });
-    bind(command::About, [this] { showAbout(); });
+    } else if (const auto effects = terminal().run(command)) {
+        followSettings(*effects);
+    }
+    if (!closing_) {
+        updateActions();
+    }
+}
 
-    bind(command::Pa1, [&t] { t.attentionCommand(aid::kPa1, "PA1"); });
-    bind(command::Pa2, [&t] { t.attentionCommand(aid::kPa2, "PA2"); });
-    bind(command::Pa3, [&t] { t.attentionCommand(aid::kPa3, "PA3"); });
-    bind(command::Clear, [&t] { t.attentionCommand(aid::kClear, "CLEAR"); });
-    bind(command::Dup, [&t] { t.localCommand(host_function::kDup); });
-    bind(command::FieldMark, [&t] { t.localCommand(host_function::kFieldMark); });
-    bind(command::EraseInput, [&t] { t.localCommand(host_function::kEraseInput); });
-    bind(command::EraseField, [&t] { t.localCommand(host_function::kEraseField); });
+void CMainFrame::followSettings(SettingsEffect effects) {
+    const Settings& settings = terminal().settings;
+    if (has(effects, SettingsEffect::Bars)) {
+        toolbar_->setVisible(settings.knap_bar != 0);
+        statusBar()->setVisible(settings.status_bar != 0);
+    }
+    view_->followSettings(effects);
 }
 
 void CMainFrame::connectCommand() {
@@ -303,32 +251,32 @@ void CMainFrame::connectCommand() {
         t.session.connect(t.settings.host_name, t.settings.port);
         return;
     }
-    gethost dialog(t.settings, ui_, this);
+    // The dialog works on a copy, which becomes the settings in force on OK.
+    Settings edited = t.settings;
+    gethost dialog(edited, ui_, this);
     if (dialog.exec() == QDialog::Accepted) {
+        followSettings(t.applySettings(edited));
         t.session.connectCommand(dialog.hostText());
     }
     view_->setFocus();
 }
 
 void CMainFrame::showAbout() {
-    QMessageBox::about(this, qt(commandLabel(command::About)).remove('&'),
+    QMessageBox::about(this, qt(commandInfo(Command::About).label).remove('&'),
                        QStringLiteral("<b>Kestrel</b> %1<br>An IBM 3278 display station (model 2 "
                                       "and 3) on TN3270, in clear or over SSL 3.0.")
                            .arg(QStringLiteral(KESTREL_VERSION)));
 }
 
 void CMainFrame::updateActions() {
-    auto refresh = [this](int command, QAction* action) {
-        const auto binding = bindings_.find(command);
-        if (binding == bindings_.end()) {
-            return;
-        }
-        action->setEnabled(!binding->second.enabled || binding->second.enabled());
-        if (binding->second.checked) {
-            action->setChecked(binding->second.checked());
+    const CommandState state = terminal().commandState();
+    auto refresh = [&](Command command, QAction* action) {
+        action->setEnabled(available(command) && commandEnabled(command, state));
+        if (action->isCheckable()) {
+            action->setChecked(commandChecked(command, state));
         }
     };
-    for (const auto& [command, action] : actions_) {
+    for (const auto& [command, action] : menuActions_) {
         refresh(command, action);
     }
     for (const auto& [command, action] : toolbarActions_) {
@@ -345,13 +293,13 @@ void CMainFrame::buildMenus() {
         for (const MenuEntry& entry : menu.entries) {
             if (entry.endSubmenu) {
                 current = top;
-            } else if (entry.command == 0 && entry.label) {
-                current = top->addMenu(qt(entry.label));
-            } else if (entry.command == 0) {
+            } else if (entry.submenu) {
+                current = top->addMenu(qt(entry.submenu));
+            } else if (!entry.command) {
                 current->addSeparator();
             } else {
-                QAction* action = makeAction(entry.command, qt(entry.label));
-                actions_[entry.command] = action;
+                QAction* action = makeAction(*entry.command, qt(commandInfo(*entry.command).label));
+                menuActions_[*entry.command] = action;
                 current->addAction(action);
             }
         }
@@ -364,8 +312,9 @@ void CMainFrame::buildToolbar() {
     toolbar_->setObjectName(QStringLiteral("Standard"));
     toolbar_->setIconSize(QSize(16, 16));
     for (const ToolbarButton& button : configuration_.toolbar.buttons()) {
-        QString label = qt(commandLabel(button.command)).remove('&');
-        QAction* action = makeAction(button.command, label);
+        const Command command = Command(button.command);
+        QString label = qt(commandInfo(command).label).remove('&');
+        QAction* action = makeAction(command, label);
         action->setIcon(toolbarIcon(button.slot));
         action->setToolTip(label);
         toolbar_->addAction(action);
@@ -376,7 +325,7 @@ void CMainFrame::buildToolbar() {
                 tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
             }
         }
-        toolbarActions_.insert({button.command, action});
+        toolbarActions_.insert({command, action});
     }
 }
 
@@ -405,6 +354,7 @@ QString CMainFrame::paneText(int index) const {
 }
 
 void CMainFrame::idleUpdate() {
+    idlePending_ = false;
     if (closing_ || !view_) {
         return;
     }
@@ -415,6 +365,8 @@ void CMainFrame::idleUpdate() {
             panes_[i]->setText(text);
         }
     }
+    // Shown once: the next idle pass shows what follows.
+    terminal().engine.acknowledgeProgramCheck();
     if (!firstIdleDone_) {
         firstIdleDone_ = true;
         // Connecting may show a message box: not from inside the idle signal.

@@ -15,6 +15,7 @@
 #include "app/strand_doc.h"
 #include "app/strand_view.h"
 #include "config/command_line.h"
+#include "config/command_table.h"
 #include "config/configuration.h"
 #include "config/settings_store.h"
 #include "terminal/status_line.h"
@@ -35,18 +36,28 @@ class CMainFrame : public QMainWindow {
     CStrandDoc& document() { return document_; }
     const Configuration& configuration() const { return configuration_; }
     QToolBar* toolbar() { return toolbar_; }
-    // The command's action, as the menus and the toolbar use it.
-    QAction* action(int command) const;
+    // The command's menu item; for a command without one, its toolbar button.
+    QAction* action(Command command) const;
+    // Runs COMMAND as its menu item or toolbar button does, when it is
+    // available and its enable rule allows it.
+    void runCommand(Command command);
     // The text of status pane INDEX (1..5) as shown.
     QString paneText(int index) const;
 
-    // The idle pass: status panes, enable states, the start-up connection.
+    // The idle pass: status panes, enable and check states, the start-up
+    // connection. A program check is acknowledged once it is shown.
     void idleUpdate();
+    // An event that may have changed something has come since the last idle
+    // pass, so the next wait of the event loop runs one.
+    bool idlePending() const { return idlePending_; }
     // Writes the configuration to the store, as at exit.
     void saveConfiguration();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The toolbar is shown and hidden by its command only, which keeps its
+    // setting: no popup menu of the frame's own.
+    QMenu* createPopupMenu() override { return nullptr; }
     // Notes the events after which the next idle pass runs.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -54,23 +65,17 @@ class CMainFrame : public QMainWindow {
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
-    void bindCommands();
-    QAction* makeAction(int command, const QString& label);
-    void bind(int command, std::function<void()> run, std::function<bool()> enabled = {},
-              std::function<bool()> checked = {});
-    void run(int command);
+    void bindWindowCommands();
+    QAction* makeAction(Command command, const QString& label);
+    // Whether anything runs COMMAND: the terminal or the window.
+    bool available(Command command) const;
+    void followSettings(SettingsEffect effects);
     void updateActions();
     void updateTitle();
     void connectCommand();
     void showAbout();
     std::vector<int> toolbarCommands() const;
     std::optional<WindowPlacement> placement() const;
-
-    struct Binding {
-        std::function<void()> run;
-        std::function<bool()> enabled;
-        std::function<bool()> checked;
-    };
 
     ParsedCommandLine commandLine_;
     SettingsStore& store_;
@@ -81,9 +86,10 @@ class CMainFrame : public QMainWindow {
     QToolBar* toolbar_ = nullptr;
     std::array<QLabel*, 6> panes_{};
     StatusLine statusLine_;
-    std::map<int, QAction*> actions_;
-    std::multimap<int, QAction*> toolbarActions_;
-    std::map<int, Binding> bindings_;
+    // What the window does for the commands that need it.
+    std::map<Command, std::function<void()>> windowCommands_;
+    std::map<Command, QAction*> menuActions_;
+    std::multimap<Command, QAction*> toolbarActions_;
     QMetaObject::Connection idleConnection_;
     bool idlePending_ = true;
     bool firstIdleDone_ = false;

@@ -13,7 +13,7 @@
 
 namespace kestrel {
 
-CStrandView::CStrandView(const Settings& settings, UserInterface& ui, QWidget* parent)
+CStrandView::CStrandView(Settings& settings, UserInterface& ui, QWidget* parent)
     : QWidget(parent), terminal_(std::make_unique<Terminal>(settings, ui, transport_)) {
     transport_.setSession(&terminal_->session);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -54,6 +54,16 @@ void CStrandView::refitFont() {
         painter_.setFont(screenFont(settings, fit.fontsize), *fit.cell);
     } else {
         painter_.clearFont();
+    }
+}
+
+void CStrandView::followSettings(SettingsEffect effects) {
+    if (has(effects, SettingsEffect::RefitFont)) {
+        painter_.setCharset(terminal_->settings.font_charset);
+        refitFont();
+    }
+    if (has(effects, SettingsEffect::RefitFont) || has(effects, SettingsEffect::Repaint)) {
+        fullRepaint();
     }
 }
 

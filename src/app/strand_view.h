@@ -11,6 +11,7 @@
 
 #include "app/screen_painter.h"
 #include "config/settings.h"
+#include "config/settings_change.h"
 #include "qtcore/qt_transport.h"
 #include "terminal/cursor_placement.h"
 #include "terminal/terminal.h"
@@ -19,7 +20,8 @@ namespace kestrel {
 
 class CStrandView : public QWidget {
   public:
-    CStrandView(const Settings& settings, UserInterface& ui, QWidget* parent = nullptr);
+    // SETTINGS are the settings in force, owned by the caller.
+    CStrandView(Settings& settings, UserInterface& ui, QWidget* parent = nullptr);
     ~CStrandView() override;
 
     Terminal& terminal() { return *terminal_; }
@@ -32,6 +34,9 @@ class CStrandView : public QWidget {
     void incrementalRepaint();
     // Fits the font to the view's size now (also done at every resize).
     void refitFont();
+    // Follows a change of the settings: a new font is fitted, and the screen
+    // painted anew when its look changed.
+    void followSettings(SettingsEffect effects);
     // One tick of the blink timer.
     void blinkTick();
 

@@ -8,7 +8,7 @@
 #include <QPixmap>
 #include <array>
 
-#include "config/toolbar_slots.h"
+#include "config/command_table.h"
 
 namespace kestrel {
 namespace {
@@ -425,83 +425,82 @@ void drawResetConfiguration(QPainter& p) {
     p.drawPath(head);
 }
 
-void draw(QPainter& p, int slot) {
-    switch (slot) {
-        case 0:
-            return drawConnect(p);
-        case 1:
-            return drawDisconnect(p);
-        case 2:
-            return drawCut(p);
-        case 3:
-            return drawCopy(p);
-        case 4:
-            return drawPaste(p);
-        case 5:
-            return drawPrint(p);
-        case 6:
-            return drawAbout(p);
-        case 7:
-            return drawMail(p);
-        case 8:
-            return drawPa(p, "PA1");
-        case 9:
-            return drawPa(p, "PA2");
-        case 10:
-            return drawPa(p, "PA3");
-        case 11:
-            return drawDup(p);
-        case 12:
-            return drawClear(p);
-        case 13:
-            return drawEraseInput(p);
-        case 14:
-            return drawEraseField(p);
-        case 25:
-            return drawFont(p);
-        case 26:
-            return drawHelpTopics(p);
-        case 27:
-            return drawToolbarCustomisation(p);
-        case 28:
-            return drawCursor(p);
-        case 29:
-            return drawTermtype(p);
-        case 31:
-            return drawKeyboardMapping(p);
-        case 32:
-            return drawLanguage(p);
-        case 33:
-            return drawResetConfiguration(p);
-        default:
-            if (slot >= kFirstMacroToolbarSlot &&
-                slot < kFirstMacroToolbarSlot + kMacroToolbarSlotCount) {
-                drawMacro(p, slot - kFirstMacroToolbarSlot);
-            }
+void draw(QPainter& p, const CommandInfo& command) {
+    switch (command.icon) {
+        case Icon::None:
             return;
+        case Icon::Connect:
+            return drawConnect(p);
+        case Icon::Disconnect:
+            return drawDisconnect(p);
+        case Icon::Cut:
+            return drawCut(p);
+        case Icon::Copy:
+            return drawCopy(p);
+        case Icon::Paste:
+            return drawPaste(p);
+        case Icon::Print:
+            return drawPrint(p);
+        case Icon::About:
+            return drawAbout(p);
+        case Icon::Mail:
+            return drawMail(p);
+        case Icon::Pa1:
+            return drawPa(p, "PA1");
+        case Icon::Pa2:
+            return drawPa(p, "PA2");
+        case Icon::Pa3:
+            return drawPa(p, "PA3");
+        case Icon::Dup:
+            return drawDup(p);
+        case Icon::Clear:
+            return drawClear(p);
+        case Icon::EraseInput:
+            return drawEraseInput(p);
+        case Icon::EraseField:
+            return drawEraseField(p);
+        case Icon::Macro:
+            return drawMacro(p, command.macro);
+        case Icon::Font:
+            return drawFont(p);
+        case Icon::HelpTopics:
+            return drawHelpTopics(p);
+        case Icon::Toolbar:
+            return drawToolbarCustomisation(p);
+        case Icon::Cursor:
+            return drawCursor(p);
+        case Icon::Termtype:
+            return drawTermtype(p);
+        case Icon::KeyboardMapping:
+            return drawKeyboardMapping(p);
+        case Icon::Language:
+            return drawLanguage(p);
+        case Icon::ResetConfiguration:
+            return drawResetConfiguration(p);
     }
 }
 
-QPixmap render(int slot, int size) {
+QPixmap render(const CommandInfo& command, int size) {
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(size / 16.0, size / 16.0);
-    draw(p, slot);
+    draw(p, command);
     return pixmap;
 }
 
 }  // namespace
 
 QIcon toolbarIcon(int slot) {
-    if (slot < 0 || slot >= kToolbarSlotCount || slot == kReservedToolbarSlot) {
+    const CommandInfo* command = commandForToolbarSlot(slot);
+    if (!command || command->icon == Icon::None) {
         return QIcon();
     }
     QIcon icon;
-    icon.addPixmap(render(slot, 16));
-    icon.addPixmap(render(slot, 32));
+    icon.addPixmap(render(*command, 16));
+    icon.addPixmap(render(*command, 32));
     return icon;
 }
 

@@ -8,8 +8,8 @@
 
 namespace kestrel {
 
-// The icon of toolbar slot SLOT (0..33, see config/toolbar_slots.h); a null
-// icon for the reserved slot and for numbers outside the range.
+// The icon of the command in toolbar slot SLOT (0..33), as the command table
+// names it; a null icon for the reserved slot and for numbers outside the range.
 QIcon toolbarIcon(int slot);
 
 }  // namespace kestrel

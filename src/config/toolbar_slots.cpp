@@ -6,54 +6,25 @@
 #include <climits>
 #include <utility>
 
+#include "config/command_table.h"
+
 namespace kestrel {
 namespace {
 
 struct SlotDefault {
-    int command;
     bool used;
     int position;
 };
 
-// In slot order; the slot number is also the icon's index in the icon strips.
-// clang-format off
+// The factory arrangement, in slot order. Which command each slot sends is the
+// command table's.
 constexpr std::array<SlotDefault, kToolbarSlotCount> kSlotDefaults = {{
-    {32771, true, 0},    // Connect
-    {32777, true, 1},    // Disconnect
-    {57635, true, 2},    // Cut
-    {57634, true, 3},    // Copy
-    {57637, true, 4},    // Paste
-    {32811, true, 5},    // Print Screen
-    {57664, true, 6},    // About
-    {57612, false, 24},  // Send as mail
-    {32831, true, 7},    // PA1
-    {32832, true, 8},    // PA2
-    {32833, true, 9},    // PA3
-    {32834, true, 10},   // Dup
-    {32836, true, 11},   // Clear
-    {32838, true, 12},   // Erase input
-    {32840, true, 13},   // Erase field
-    {32871, false, 14},  // Play macro ALT 0
-    {32872, false, 15},  // Play macro ALT 1
-    {32873, false, 16},  // Play macro ALT 2
-    {32874, false, 17},  // Play macro ALT 3
-    {32875, false, 18},  // Play macro ALT 4
-    {32876, false, 19},  // Play macro ALT 5
-    {32877, false, 20},  // Play macro ALT 6
-    {32878, false, 21},  // Play macro ALT 7
-    {32879, false, 22},  // Play macro ALT 8
-    {32880, false, 23},  // Play macro ALT 9
-    {32776, false, 25},  // Font
-    {32819, false, 26},  // Help Topics
-    {32893, false, 27},  // Toolbar customisation
-    {32849, false, 28},  // Cursor
-    {32830, false, 29},  // Termtype
-    {0, false, 30},      // reserved
-    {32842, false, 31},  // Keyboard Mapping
-    {32810, false, 32},  // Language (mapping files)
-    {32784, false, 33},  // Reset Configuration
+    {true, 0},   {true, 1},   {true, 2},   {true, 3},   {true, 4},   {true, 5},   {true, 6},
+    {false, 24}, {true, 7},   {true, 8},   {true, 9},   {true, 10},  {true, 11},  {true, 12},
+    {true, 13},  {false, 14}, {false, 15}, {false, 16}, {false, 17}, {false, 18}, {false, 19},
+    {false, 20}, {false, 21}, {false, 22}, {false, 23}, {false, 25}, {false, 26}, {false, 27},
+    {false, 28}, {false, 29}, {false, 30}, {false, 31}, {false, 32}, {false, 33},
 }};
-// clang-format on
 
 // Older configurations kept only the macro buttons, under indices 17..26 for
 // the slots 15..24.
@@ -101,8 +72,13 @@ void convertOldKeys(SettingsStore& store, const std::string& section) {
 ToolbarSlots::ToolbarSlots() {
     for (int n = 0; n < kToolbarSlotCount; ++n) {
         const SlotDefault& factory = kSlotDefaults[n];
-        slots_[n] = ToolbarSlot{factory.command, factory.used,     factory.position,
-                                factory.used,    factory.position, {}};
+        const CommandInfo* command = commandForToolbarSlot(n);
+        slots_[n] = ToolbarSlot{command ? command->number() : 0,
+                                factory.used,
+                                factory.position,
+                                factory.used,
+                                factory.position,
+                                {}};
     }
 }
 

@@ -80,10 +80,12 @@ uint32_t colourBits(uint8_t value) {
 
 }  // namespace
 
-bool vt::isProgramCheck() {
-    const bool check = programCheck != 0;
+bool vt::isProgramCheck() const {
+    return programCheck != 0;
+}
+
+void vt::acknowledgeProgramCheck() {
     programCheck = 0;
-    return check;
 }
 
 int vt::processInboundRecord(const uint8_t* data, size_t length) {

@@ -2,11 +2,11 @@
 // and the automatic login.
 #include "engine/keyboard.h"
 
+#include "config/octal_escapes.h"
 #include "engine/read_reply.h"
 #include "engine/vt.h"
 #include "mapping/key_binding_table.h"
 #include "mapping/key_names.h"
-#include "net/octal_escapes.h"
 
 namespace kestrel {
 namespace {

@@ -74,8 +74,10 @@ class vt {
     // The size switches of the erasing commands.
     void switchToDefaultSize();
     void switchToAlternateSize();
-    // Reads and clears the program-check flag.
-    bool isProgramCheck();
+    // Whether the last host record caused a program check. Reading it does
+    // not clear it: the status line acknowledges it once it has shown it.
+    bool isProgramCheck() const;
+    void acknowledgeProgramCheck();
 
     // Buffer addresses on the wire.
     static int decodeAddress(uint8_t b1, uint8_t b2);

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "mapping/key_names.h"
-#include "platform/messages.h"
 
 namespace kestrel {
 namespace {
@@ -78,21 +77,12 @@ KeyLineResult applyKeyLine(KeyBindingTable& table, std::string_view line) {
     return KeyLineResult::Bound;
 }
 
-std::string keySyntaxErrorText(std::string_view line) {
-    std::string text = messageText(kSyntaxError);
-    const std::size_t placeholder = text.find("%1");
-    if (placeholder != std::string::npos) {
-        text.replace(placeholder, 2, line);
-    }
-    return text;
-}
-
 void readKeyMapping(KeyBindingTable& table, std::istream& in, UserInterface& ui) {
     KeyFileLineReader reader(in);
     std::string line;
     while (reader.next(line)) {
         if (applyKeyLine(table, line) == KeyLineResult::SyntaxError) {
-            ui.showText(keySyntaxErrorText(line), MessageIcon::Warning);
+            ui.showMessageWith(kSyntaxError, line, MessageIcon::Warning);
         }
     }
 }

@@ -52,11 +52,8 @@ enum class KeyLineResult {
 // Applies one line of a mapping file, LINE including its line end, to TABLE.
 KeyLineResult applyKeyLine(KeyBindingTable& table, std::string_view line);
 
-// The text of message 32848 for LINE.
-std::string keySyntaxErrorText(std::string_view line);
-
-// Applies every line of a mapping file to TABLE, showing message 32848 once for
-// each line with a syntax error.
+// Applies every line of a mapping file to TABLE, showing message 32848 with the
+// line once for each line with a syntax error.
 void readKeyMapping(KeyBindingTable& table, std::istream& in, UserInterface& ui);
 void readKeyMapping(KeyBindingTable& table, std::string_view text, UserInterface& ui);
 

@@ -87,19 +87,16 @@ std::string formatKeyLayout(std::span<const KeyLayoutEntry> entries) {
     return text;
 }
 
-bool KeyLayoutEditor::open() {
+bool KeyLayoutEditor::open(const std::string& path) {
     // Opened for update, as a file the editor could not save is no use to edit.
-    std::fstream file(settings_.keyname, std::ios::in | std::ios::out | std::ios::binary);
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
     if (!file.is_open()) {
         ui_.showMessage(kCannotOpen, MessageIcon::Error);
         return false;
     }
-    path_ = settings_.keyname;
+    path_ = path;
     entries_ = readKeyLayoutList(file);
     selected_ = entries_.empty() ? -1 : 0;
-    numPoint = settings_.num_point != 0;
-    noCheck = settings_.nocheck != 0;
-    shiftArrow = settings_.shift_arrow != 0;
     return true;
 }
 
@@ -129,9 +126,6 @@ void KeyLayoutEditor::assignFunction(int functionIndex) {
 }
 
 bool KeyLayoutEditor::save() {
-    settings_.num_point = numPoint ? 1 : 0;
-    settings_.nocheck = noCheck ? 1 : 0;
-    settings_.shift_arrow = shiftArrow ? 1 : 0;
     if (path_.empty() || !replaceFileAtomically(path_, formatKeyLayout(entries_))) {
         ui_.showMessage(kCannotOpen, MessageIcon::Error);
         return false;

@@ -15,7 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include "config/settings.h"
 #include "mapping/key_binding_table.h"
 #include "platform/user_interface.h"
 
@@ -62,14 +61,12 @@ std::string formatKeyLayout(std::span<const KeyLayoutEntry> entries);
 
 class KeyLayoutEditor {
   public:
-    KeyLayoutEditor(Settings& settings, KeyBindingTable& table, UserInterface& ui)
-        : settings_(settings), table_(table), ui_(ui) {}
+    KeyLayoutEditor(KeyBindingTable& table, UserInterface& ui) : table_(table), ui_(ui) {}
 
-    // Opens the file named by the keyname setting for update, reads its entries
-    // and copies the three options from the settings; the first entry is
-    // selected. When the file cannot be opened, shows message 32837 and returns
-    // false.
-    bool open();
+    // Opens the mapping file PATH for update and reads its entries; the first
+    // entry is selected. When the file cannot be opened, shows message 32837 and
+    // returns false.
+    bool open(const std::string& path);
 
     const std::vector<KeyLayoutEntry>& entries() const { return entries_; }
     // The "PC Keys:" list: each entry's key by its display name.
@@ -83,19 +80,17 @@ class KeyLayoutEditor {
     // (double-click in the "New 3270 Function:" list).
     void assignFunction(int functionIndex);
 
-    // The check boxes.
+    // The check boxes; the caller sets them from the settings and stores them back.
     bool numPoint = false;    // NumLock Del key swap between "." and ","
     bool noCheck = false;     // Ignore field attributes check.
     bool shiftArrow = false;  // Shift arrow as select
 
-    // Stores the check boxes into the settings, replaces the file with the header
-    // and the entries, then reloads the key bindings from it. When the file
-    // cannot be written, shows message 32837, leaves the file and the bindings
-    // unchanged (the options stay stored) and returns false.
+    // Replaces the file with the header and the entries, then reloads the key
+    // bindings from it. When the file cannot be written, shows message 32837,
+    // leaves the file and the bindings unchanged and returns false.
     bool save();
 
   private:
-    Settings& settings_;
     KeyBindingTable& table_;
     UserInterface& ui_;
     std::string path_;

@@ -6,10 +6,10 @@
 
 namespace kestrel {
 
-bool loadMappingFiles(const Settings& settings, KeyBindingTable& table, CodePageTable& codePage,
-                      UserInterface& ui) {
-    const bool keys = loadKeyFile(table, settings.keyname, ui);
-    const bool ebcdic = loadEbcdicFile(codePage, settings.ebcdic_id, ui);
+bool loadMappingFiles(const MappingFileNames& names, KeyBindingTable& table,
+                      CodePageTable& codePage, UserInterface& ui) {
+    const bool keys = loadKeyFile(table, names.keyname, ui);
+    const bool ebcdic = loadEbcdicFile(codePage, names.ebcdicId, ui);
     return keys && ebcdic;
 }
 
@@ -21,13 +21,10 @@ void MappingFilesForm::selectCodePage(int listPosition) {
     codePageBase_ = names.ebcdicId;
 }
 
-void applyMappingFiles(Settings& settings, const MappingFileNames& names, KeyBindingTable& table,
+void applyMappingFiles(const MappingFileNames& names, KeyBindingTable& table,
                        CodePageTable& codePage, UserInterface& ui) {
-    settings.keyname = names.keyname;
-    settings.ebcdic_id = names.ebcdicId;
-    settings.recordcatalog = names.recordCatalog;
     clearKeyBindings(table);
-    loadMappingFiles(settings, table, codePage, ui);
+    loadMappingFiles(names, table, codePage, ui);
 }
 
 }  // namespace kestrel

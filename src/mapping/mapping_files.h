@@ -9,18 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "config/settings.h"
 #include "mapping/code_page_table.h"
 #include "mapping/key_binding_table.h"
 #include "platform/user_interface.h"
 
 namespace kestrel {
-
-// Loads the keyboard file named by the keyname setting into TABLE, then the
-// EBCDIC file named by ebcdic_id into CODE_PAGE, each over its current contents
-// and each with its own message when it cannot be opened. True when both loaded.
-bool loadMappingFiles(const Settings& settings, KeyBindingTable& table, CodePageTable& codePage,
-                      UserInterface& ui);
 
 // The dialog's own texts.
 namespace mapping_files_text {
@@ -34,20 +27,26 @@ inline constexpr std::string_view kRecordDirectory = "Directory for record files
 // Each of the dialog's three fields takes at most this many characters.
 inline constexpr std::size_t kMappingFieldMaxLength = 80;
 
-// The dialog's three fields.
+// The dialog's three fields: the keyboard file, the EBCDIC file and the
+// directory for record files.
 struct MappingFileNames {
     std::string keyname;
     std::string ebcdicId;
     std::string recordCatalog;
 };
 
-// The fields of the dialog, copied from the settings when it opens, with the
+// Loads the keyboard file NAMES.keyname into TABLE, then the EBCDIC file
+// NAMES.ebcdicId into CODE_PAGE, each over its current contents and each with
+// its own message when it cannot be opened. True when both loaded.
+bool loadMappingFiles(const MappingFileNames& names, KeyBindingTable& table,
+                      CodePageTable& codePage, UserInterface& ui);
+
+// The fields of the dialog, holding the names it opened with, with the
 // code-page list's effect on the EBCDIC field.
 class MappingFilesForm {
   public:
-    explicit MappingFilesForm(const Settings& settings)
-        : names{settings.keyname, settings.ebcdic_id, settings.recordcatalog},
-          codePageBase_(settings.ebcdic_id) {}
+    explicit MappingFilesForm(const MappingFileNames& opening)
+        : names(opening), codePageBase_(opening.ebcdicId) {}
 
     // Entry LIST_POSITION of kCodePageChoices was selected: the EBCDIC field
     // becomes that file in the directory of the path the field held when the
@@ -61,10 +60,9 @@ class MappingFilesForm {
     std::string codePageBase_;
 };
 
-// OK in the dialog: stores NAMES into keyname, ebcdic_id and recordcatalog,
-// clears the key bindings and loads both files again (loadMappingFiles). Redrawing
-// the screen is the caller's.
-void applyMappingFiles(Settings& settings, const MappingFileNames& names, KeyBindingTable& table,
+// OK in the dialog, once the names are stored: clears the key bindings and loads
+// both files again (loadMappingFiles). Redrawing the screen is the caller's.
+void applyMappingFiles(const MappingFileNames& names, KeyBindingTable& table,
                        CodePageTable& codePage, UserInterface& ui);
 
 }  // namespace kestrel

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "net/octal_escapes.h"
+#include "config/octal_escapes.h"
 
 namespace kestrel {
 namespace {

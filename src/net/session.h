@@ -14,11 +14,11 @@
 
 #include "config/settings.h"
 #include "engine/vt.h"
+#include "log/traffic_log.h"
 #include "net/line_mode_display.h"
 #include "net/netop.h"
 #include "net/proxy_login.h"
 #include "net/record_buffer.h"
-#include "net/traffic_log.h"
 #include "net/transport.h"
 #include "platform/user_interface.h"
 #include "ssl/ssl_client.h"

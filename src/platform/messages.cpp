@@ -55,4 +55,14 @@ const char* messageText(int number) {
     return found != std::end(kMessages) && found->number == number ? found->text : nullptr;
 }
 
+std::string messageTextWith(int number, std::string_view argument) {
+    const char* table = messageText(number);
+    std::string text = table ? table : "";
+    const std::size_t placeholder = text.find("%1");
+    if (placeholder != std::string::npos) {
+        text.replace(placeholder, 2, argument);
+    }
+    return text;
+}
+
 }  // namespace kestrel

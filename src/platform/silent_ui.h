@@ -9,6 +9,7 @@ namespace kestrel {
 class SilentUi : public UserInterface {
   public:
     void showMessage(int, MessageIcon) override {}
+    void showMessageWith(int, const std::string&, MessageIcon) override {}
     void showText(const std::string&, MessageIcon) override {}
     Answer ask(int, MessageIcon, Buttons, Answer answer) override { return answer; }
     void beep(MessageIcon) override {}

@@ -30,6 +30,9 @@ class UserInterface {
     // Shows message NUMBER of the string table (see messages.h) and waits for
     // the user to close it.
     virtual void showMessage(int number, MessageIcon icon) = 0;
+    // Shows message NUMBER with its placeholder %1 replaced by ARGUMENT
+    // (messageTextWith), and waits for the user to close it.
+    virtual void showMessageWith(int number, const std::string& argument, MessageIcon icon) = 0;
     // Shows a message whose text is not in the string table.
     virtual void showText(const std::string& text, MessageIcon icon) = 0;
     // Asks question NUMBER of the string table; DEFAULT is the answer that

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "net/traffic_log.h"
+#include "log/traffic_log.h"
 #include "platform/user_interface.h"
 
 namespace kestrel {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "net/traffic_log.h"
+#include "log/traffic_log.h"
 #include "ssl/certificate.h"
 #include "ssl/md5.h"
 #include "ssl/random.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "net/traffic_log.h"
+#include "log/traffic_log.h"
 #include "ssl/md5.h"
 #include "ssl/sha1.h"
 

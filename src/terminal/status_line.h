@@ -15,7 +15,7 @@ class StatusLine {
     // The panes as they are to be shown now; pane 0 (the prompts) is left to
     // the frame. Sounds the bell when the input-error text appears and the
     // bell is on; it sounds again only after the text has gone.
-    std::array<std::string, 6> update(Terminal& terminal, UserInterface& ui);
+    std::array<std::string, 6> update(const Terminal& terminal, UserInterface& ui);
 
   private:
     bool wrongInputShown_ = false;

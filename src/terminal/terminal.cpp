@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 
+#include "config/configuration.h"
 #include "engine/read_reply.h"
 #include "mapping/ebcdic_file.h"
 #include "mapping/key_file.h"
 
 namespace kestrel {
 
-Terminal::Terminal(const Settings& initial, UserInterface& ui, Transport& transport)
-    : settings(initial),
+Terminal::Terminal(Settings& inForce, UserInterface& ui, Transport& transport)
+    : settings(inForce),
       engine(settings, image, ui),
       // At the end of each host record, keys typed ahead are replayed.
       extensions([this](vt& e) { replayTypeAhead(e, *this); }),
@@ -101,7 +103,110 @@ void Terminal::receiveRecord(const uint8_t* data, size_t length) {
     session.deliverRecord(data, length);
 }
 
-std::array<std::string, 6> Terminal::statusPanes() {
+// What each command that needs no window does; the toggles are not here, they
+// flip the setting the command table names.
+Terminal::Action Terminal::attention(uint8_t aid, std::string_view name) {
+    return [aid, name](Terminal& t) {
+        t.attentionCommand(aid, name);
+        return SettingsEffect::None;
+    };
+}
+
+Terminal::Action Terminal::local(int function) {
+    return [function](Terminal& t) {
+        t.localCommand(function);
+        return SettingsEffect::None;
+    };
+}
+
+Terminal::Action Terminal::toggle(Command command) {
+    return [command](Terminal& t) {
+        Settings edited = t.settings;
+        int& setting = edited.*commandInfo(command).toggles;
+        setting = setting ? 0 : 1;
+        return t.applySettings(edited);
+    };
+}
+
+// What each command the terminal runs does, and what its change of the
+// settings asks of the window. A command not here is the window's, or not
+// available yet.
+const std::map<Command, Terminal::Action>& Terminal::actions() {
+    static const std::map<Command, Action> actions = {
+        {Command::Disconnect,
+         [](Terminal& t) {
+             t.session.disconnectCommand();
+             return SettingsEffect::None;
+         }},
+        {Command::ResetTerminal,
+         [](Terminal& t) {
+             resetKeyboard(t.engine);
+             return SettingsEffect::None;
+         }},
+        {Command::ResetConfiguration,
+         [](Terminal& t) {
+             Settings edited = t.settings;
+             // The reset also stores a font size; the fit puts the real one back.
+             return resetSettings(edited, t.engine.ui)
+                        ? t.applySettings(edited) | SettingsEffect::RefitFont | SettingsEffect::Bars
+                        : SettingsEffect::None;
+         }},
+        {Command::Pa1, attention(aid::kPa1, "PA1")},
+        {Command::Pa2, attention(aid::kPa2, "PA2")},
+        {Command::Pa3, attention(aid::kPa3, "PA3")},
+        {Command::Clear, attention(aid::kClear, "CLEAR")},
+        {Command::Dup, local(host_function::kDup)},
+        {Command::FieldMark, local(host_function::kFieldMark)},
+        {Command::EraseInput, local(host_function::kEraseInput)},
+        {Command::EraseField, local(host_function::kEraseField)},
+        {Command::ShowUnprotected, toggle(Command::ShowUnprotected)},
+        {Command::Toolbar, toggle(Command::Toolbar)},
+        {Command::StatusBar, toggle(Command::StatusBar)},
+        {Command::IgnoreBorder, toggle(Command::IgnoreBorder)},
+        {Command::Typeahead, toggle(Command::Typeahead)},
+        {Command::Bell, toggle(Command::Bell)},
+    };
+    return actions;
+}
+
+bool Terminal::runs(Command command) {
+    return actions().contains(effectiveCommand(command).command);
+}
+
+std::optional<SettingsEffect> Terminal::run(Command command) {
+    if (!runs(command)) {
+        return std::nullopt;
+    }
+    if (!commandEnabled(command, commandState())) {
+        return SettingsEffect::None;
+    }
+    return actions().at(effectiveCommand(command).command)(*this);
+}
+
+CommandState Terminal::commandState() const {
+    CommandState state{settings};
+    state.connected = session.connected();
+    state.requesting = session.requesting();
+    return state;
+}
+
+SettingsEffect Terminal::applySettings(const Settings& edited) {
+    const SettingsEffect effects = settingsEffects(settings, edited);
+    settings = edited;
+    if (has(effects, SettingsEffect::ReloadMappingFiles)) {
+        loadKeyMap(settings.keyname);
+        loadCodePage(settings.ebcdic_id);
+    }
+    if (has(effects, SettingsEffect::RestartLog)) {
+        log.close();
+        if (settings.log_enable) {
+            log.open(settings.logname);
+        }
+    }
+    return effects;
+}
+
+std::array<std::string, 6> Terminal::statusPanes() const {
     std::array<std::string, 6> panes;
 
     const ConnectionState state = session.state();

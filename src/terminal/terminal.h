@@ -1,23 +1,29 @@
 // Terminal: the Qt-free heart of the terminal view.
 //
-// Owns the settings in force, the display image, the engine and the host
-// session, and knows what the view and the headless terminal both need:
-// loading the mapping files, taking host records, and the texts of the status
-// line.
+// Works on the settings in force (owned by whoever made it), owns the display
+// image, the engine and the host session, and knows what the view and the
+// headless terminal both need: loading the mapping files, taking host records,
+// running the commands that act on the terminal, applying a change of the
+// settings, and the texts of the status line.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
 #include <string>
 
+#include "config/command_table.h"
 #include "config/settings.h"
+#include "config/settings_change.h"
 #include "engine/display_image.h"
 #include "engine/engine_extensions.h"
 #include "engine/keyboard.h"
 #include "engine/vt.h"
+#include "log/traffic_log.h"
 #include "net/line_mode_display.h"
 #include "net/session.h"
-#include "net/traffic_log.h"
 #include "net/transport.h"
 #include "platform/clock.h"
 #include "platform/user_interface.h"
@@ -26,7 +32,8 @@ namespace kestrel {
 
 class Terminal : private KeyboardHost {
   public:
-    Terminal(const Settings& settings, UserInterface& ui, Transport& transport);
+    // SETTINGS must outlive the terminal; changes go through applySettings.
+    Terminal(Settings& settings, UserInterface& ui, Transport& transport);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -50,17 +57,29 @@ class Terminal : private KeyboardHost {
     void hostFunction(int function);
     void clickCell(int row, int column);
 
-    // The menu commands Clear, PA1, PA2 and PA3: the key without the lock check.
-    void attentionCommand(uint8_t aid, std::string_view name);
-    // The menu commands that run a local function (a HostFunction code) at
-    // once, without the lock check: Erase Input, Erase Field, Dup, Field Mark.
-    void localCommand(int function);
+    // Whether COMMAND (or the command it acts as) is one the terminal runs:
+    // what it does needs no window.
+    static bool runs(Command command);
+    // Runs COMMAND when the terminal runs it and its enable rule allows it now,
+    // and returns what the change of the settings asks of the window (None for
+    // the commands that change no setting). Nothing when the command is the
+    // window's (a dialog, Exit) or not available.
+    std::optional<SettingsEffect> run(Command command);
+    // What the enable and check rules of the commands look at, as far as the
+    // terminal knows it (the clipboard is the window's).
+    CommandState commandState() const;
 
-    // The six status-line panes, as the status bar shows them on an idle pass.
-    // Showing a program check consumes it.
-    std::array<std::string, 6> statusPanes();
+    // Makes EDITED the settings in force. Reloads the mapping files and
+    // restarts the traffic log when their settings changed, and returns every
+    // follow-up the change needs, those done here included.
+    SettingsEffect applySettings(const Settings& edited);
 
-    Settings settings;
+    // The six status-line panes as the status bar shows them now. Reading
+    // them changes nothing; the idle pass acknowledges a program check once
+    // it has shown it.
+    std::array<std::string, 6> statusPanes() const;
+
+    Settings& settings;
     DisplayImage image;
     vt engine;
     EngineExtensions extensions;
@@ -78,6 +97,18 @@ class Terminal : private KeyboardHost {
     // ATTN's IAC BRK, SYSREQ's IAC IP, then the pending record.
     void sendEngineOutput();
     void recordDelivered(size_t length, bool pending);
+    using Action = std::function<SettingsEffect(Terminal&)>;
+    static const std::map<Command, Action>& actions();
+    // The actions of the toolbar's attention and local-function buttons, and
+    // of a toggle: it flips the setting the command table names.
+    static Action attention(uint8_t aid, std::string_view name);
+    static Action local(int function);
+    static Action toggle(Command command);
+    // The toolbar commands Clear, PA1, PA2 and PA3: the key without the lock check.
+    void attentionCommand(uint8_t aid, std::string_view name);
+    // The toolbar commands that run a local function (a HostFunction code) at
+    // once, without the lock check: Erase Input, Erase Field, Dup, Field Mark.
+    void localCommand(int function);
 };
 
 }  // namespace kestrel

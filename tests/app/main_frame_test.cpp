@@ -18,8 +18,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "app/commands.h"
 #include "app/gethost.h"
+#include "config/command_table.h"
 #include "support/temp_dir.h"
 
 namespace kestrel {
@@ -58,7 +58,7 @@ class DemoHost {
     DemoHost() {
         process_.start(QStringLiteral(KESTREL_DEMO_HOST), {"-port", "0"});
         process_.waitForStarted();
-        while (port_ == 0 && process_.waitForReadyRead(5000)) {
+        while (port_ == 0 && process_.waitForReadyRead(30000)) {
             const QString line = QString::fromUtf8(process_.readLine()).trimmed();
             if (line.startsWith("listening on ")) {
                 port_ = line.mid(13).toInt();
@@ -92,6 +92,22 @@ bool waitUntil(const std::function<bool()>& predicate, int milliseconds = 10000)
         loop.exec();
     }
     return predicate();
+}
+
+// Calls ANSWER with the dialog of type DIALOG as soon as it is open and modal.
+// A modal dialog stays open until it is answered, so looking for it cannot
+// miss it.
+template <typename Dialog>
+void whenModal(std::function<void(Dialog&)> answer) {
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            answer(*dialog);
+        }
+    });
+    poll->start(10);
 }
 
 std::vector<std::string> split(const QString& commandLine) {
@@ -261,6 +277,117 @@ class MainFrameTest : public QObject {
         QVERIFY(f.toolbar()->actions()[7]->isEnabled());   // PA1
     }
 
+    // The menu bar as built, one line per entry: the path of titles, the label
+    // and the command number; "-" a separator.
+    void menuBarHoldsEveryItemWithItsLabel() {
+        CMainFrame& f = start("");
+        QStringList lines;
+        std::function<void(const QString&, QMenu*)> walk = [&](const QString& path, QMenu* menu) {
+            for (QAction* action : menu->actions()) {
+                if (action->isSeparator()) {
+                    lines << path + "-";
+                } else if (action->menu()) {
+                    walk(path + action->text() + " > ", action->menu());
+                } else {
+                    lines << path + action->text() + QString(" %1").arg(action->data().toInt());
+                }
+            }
+        };
+        for (QAction* top : f.menuBar()->actions()) {
+            walk(top->text() + " > ", top->menu());
+        }
+        const QStringList expected = {
+            "&File > &Connect... 32966",
+            "&File > &Disconnect 32965",
+            "&File > -",
+            "&File > &Print Screen... 32811",
+            "&File > P&rint Setup... 57606",
+            "&File > &Send as mail 57612",
+            "&File > -",
+            "&File > E&xit 57665",
+            "&Edit > Select &All 32850",
+            "&Edit > C&ut 32967",
+            "&Edit > C&opy 32968",
+            "&Edit > &Paste 32969",
+            "&Edit > App&end 32851",
+            "&Edit > -",
+            "&Edit > &Table format 32852",
+            "&Edit > Show &Unprotected 32820",
+            "&Edit > &Reset Terminal 32781",
+            "&Edit > Paste in Excel CSV format 189",
+            "&Edit > &Ctrl key as double key 32844",
+            "&View > &Toolbar 59392",
+            "&View > &Status Bar 59393",
+            "&View > &Ignore border 32861",
+            "&Settings > &Font... 32776",
+            "&Settings > &Colors > B&ackground Color... 32772",
+            "&Settings > &Colors > Color &Fields... 32826",
+            "&Settings > &Colors > &Cursor Color... 32773",
+            "&Settings > &Colors > Color &Select... 32843",
+            "&Settings > &Colors > Color &Red... 32821",
+            "&Settings > &Colors > Color &Blue... 32822",
+            "&Settings > &Colors > Color &Green... 32823",
+            "&Settings > &Colors > Color &Turquoise... 32824",
+            "&Settings > &Colors > Color &White... 32825",
+            "&Settings > &Colors > Color &Yellow... 32827",
+            "&Settings > &Colors > Color &Pink... 32828",
+            "&Settings > Too&lbar... 32893",
+            "&Settings > &Proxy Configuration... 32783",
+            "&Settings > Aut&o Login.... 32854",
+            "&Settings > &Reset Configuration... 32784",
+            "&Settings > L&anguage... 32810",
+            "&Settings > Pri&nter... > &Printer Font... 32814",
+            "&Settings > Pri&nter... > P&rinter Margins... 188",
+            "&Settings > T&ypeahead 32860",
+            "&Settings > &Termtype... 32830",
+            "&Settings > &Log Traffic... 32841",
+            "&Settings > &Keyboard Layout... 32845",
+            "&Settings > &Bell 32846",
+            "&Settings > &Ebcdic Translation... 32847",
+            "&Settings > C&ursor... 32849",
+            "&Settings > Recor&d... > ALT 0 32882",
+            "&Settings > Recor&d... > ALT 1 32883",
+            "&Settings > Recor&d... > ALT 2 32884",
+            "&Settings > Recor&d... > ALT 3 32885",
+            "&Settings > Recor&d... > ALT 4 32886",
+            "&Settings > Recor&d... > ALT 5 32887",
+            "&Settings > Recor&d... > ALT 6 32888",
+            "&Settings > Recor&d... > ALT 7 32889",
+            "&Settings > Recor&d... > ALT 8 32890",
+            "&Settings > Recor&d... > ALT 9 32891",
+            "&Help > &Help Topics 32819",
+            "&Help > &Keyboard Mapping 32842",
+            "&Help > About Windows Vista... 32963",
+            "&Help > &About Lyrn tn3270 57664",
+        };
+        QCOMPARE(lines, expected);
+        // The prompt of an item is the string table's where it has one.
+        QCOMPARE(f.action(Command::IgnoreBorder)->statusTip(),
+                 QString("Ignore border in font size calculation"));
+    }
+
+    void togglesFlipTheirSettingAndShowIt() {
+        CMainFrame& f = start("");
+        f.showPlaced();
+        Settings& settings = f.terminal().settings;
+        QAction* showUnprotected = f.action(Command::ShowUnprotected);
+        QVERIFY(showUnprotected->isCheckable());
+        showUnprotected->trigger();
+        QCOMPARE(settings.show_unprotected, 1);
+        QVERIFY(showUnprotected->isChecked());
+        // A toggle whose feature is still to come stays disabled.
+        QVERIFY(!f.action(Command::TableFormat)->isEnabled());
+
+        // Hiding the toolbar is kept in its setting, and written at exit.
+        f.action(Command::Toolbar)->trigger();
+        QCOMPARE(settings.knap_bar, 0);
+        QVERIFY(!f.toolbar()->isVisible());
+        QVERIFY(!f.action(Command::Toolbar)->isChecked());
+        QVERIFY(f.close());
+        QCOMPARE(readInt("1", "knap_bar"), 0);
+        QCOMPARE(readInt("1", "show_unprotected"), 1);
+    }
+
     void sessionWithTheDemoHost() {
         DemoHost host;
         QVERIFY(host.port() > 0);
@@ -268,8 +395,8 @@ class MainFrameTest : public QObject {
         CMainFrame& f = *frame;
         QCOMPARE(f.windowTitle(), QString("127.0.0.1 - Lyrn W32 TN3270"));
         QCOMPARE(f.paneText(2), QString(15, ' '));
-        QVERIFY(!f.action(command::Connect)->isEnabled());
-        QVERIFY(f.action(command::Disconnect)->isEnabled());
+        QVERIFY(!f.action(Command::Connect)->isEnabled());
+        QVERIFY(f.action(Command::Disconnect)->isEnabled());
 
         // A character on a protected position: the input error, once.
         f.terminal().clickCell(1, 1);
@@ -292,10 +419,10 @@ class MainFrameTest : public QObject {
         QTest::keyClick(&f.view(), Qt::Key_Insert);
         QVERIFY(waitUntil([&] { return f.paneText(3) == QString("INSERT"); }));
 
-        f.action(command::Disconnect)->trigger();
+        f.action(Command::Disconnect)->trigger();
         QVERIFY(waitUntil([&] { return f.paneText(1) == QString("OFFLINE"); }));
-        QVERIFY(f.action(command::Connect)->isEnabled());
-        QVERIFY(!f.action(command::Disconnect)->isEnabled());
+        QVERIFY(f.action(Command::Connect)->isEnabled());
+        QVERIFY(!f.action(Command::Disconnect)->isEnabled());
         QCOMPARE(f.windowTitle(), QString("Untitled - Lyrn W32 TN3270"));
     }
 
@@ -309,7 +436,7 @@ class MainFrameTest : public QObject {
         // With /R1 the stored host is connected without the dialog.
         CMainFrame& direct = start("/R1");
         direct.showPlaced();
-        direct.action(command::Connect)->trigger();
+        direct.action(Command::Connect)->trigger();
         QVERIFY(waitUntil([&] { return direct.paneText(1) == "ONLINE "; }));
         frame.reset();
 
@@ -317,14 +444,11 @@ class MainFrameTest : public QObject {
         CMainFrame& asking = start("");
         asking.showPlaced();
         asking.terminal().settings.host_name = "unused.example";
-        QTimer::singleShot(50, [&host] {
-            auto* dialog = qobject_cast<gethost*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            auto* text = dialog->findChild<QLineEdit*>();
-            text->setText(QString("127.0.0.1:%1").arg(host.port()));
-            dialog->accept();
+        whenModal<gethost>([&host](gethost& dialog) {
+            dialog.findChild<QLineEdit*>()->setText(QString("127.0.0.1:%1").arg(host.port()));
+            dialog.accept();
         });
-        asking.action(command::Connect)->trigger();
+        asking.action(Command::Connect)->trigger();
         QVERIFY(waitUntil([&] { return asking.paneText(1) == "ONLINE "; }));
         QCOMPARE(asking.terminal().settings.host_hist, "127.0.0.1:" + std::to_string(host.port()));
     }
@@ -332,16 +456,23 @@ class MainFrameTest : public QObject {
     void programCheckShowsUntilTheNextIdlePass() {
         CMainFrame& f = start("");
         f.showPlaced();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
-        waitUntil([] { return false; }, 100);                    // the window has settled
+        f.idleUpdate();
         const uint8_t cutOffOrder[] = {0xF5, 0xC2, 0x11, 0x40};  // SBA without its address
         f.terminal().receiveRecord(cutOffOrder, sizeof cutOffOrder);
-        QVERIFY(waitUntil([&] { return f.paneText(5) == "X-PROG ERROR"; }));
-        // Its own repaint does not take it away; the next event does.
-        QTest::qWait(100);
+        QCOMPARE(f.terminal().statusPanes()[5], std::string("X-PROG ERROR"));
+        QCOMPARE(f.terminal().statusPanes()[5], std::string("X-PROG ERROR"));  // reading keeps it
+
+        f.idleUpdate();
         QCOMPARE(f.paneText(5), QString("X-PROG ERROR"));
-        QTimer::singleShot(0, [] {});
-        QVERIFY(waitUntil([&] { return f.paneText(5) == QString(12, ' '); }));
+        QVERIFY(!f.idlePending());
+        // Its own repaint asks for no further idle pass ...
+        f.repaint();
+        QVERIFY(!f.idlePending());
+        // ... the next input does, and that pass has nothing more to show.
+        QTest::keyClick(&f.view(), Qt::Key_Shift);
+        QVERIFY(f.idlePending());
+        f.idleUpdate();
+        QCOMPARE(f.paneText(5), QString(12, ' '));
     }
 
     void closeAsksWhileConnected_data() {

@@ -81,8 +81,9 @@ class ScreenPaintTest : public QObject {
     Terminal& terminal() { return view->terminal(); }
     const CellGeometry& cell() { return view->painter().cell(); }
 
-    void start(const Settings& s) {
-        view = std::make_unique<CStrandView>(s, ui);
+    // The view on the fixture's settings, as changed by the test so far.
+    void start() {
+        view = std::make_unique<CStrandView>(settings, ui);
         view->resize(960, 600);
         view->show();
         view->activateWindow();
@@ -133,7 +134,7 @@ class ScreenPaintTest : public QObject {
     void cleanup() { view.reset(); }
 
     void fitsTheWindow() {
-        start(settings);
+        start();
         QCOMPARE(terminal().image.visibleRows(), 24);
         QVERIFY(cell().cellWidth * 80 <= view->width());
         QVERIFY(cell().cellHeight * 24 <= view->height());
@@ -143,7 +144,7 @@ class ScreenPaintTest : public QObject {
 
     void alternateSizeRefitsTheFont() {
         settings.alternate = 32;
-        start(settings);
+        start();
         const int rowHeight24 = cell().cellHeight;
         const Bytes alternate = {0x7E, 0xC2, 0xC8};  // Erase/Write Alternate: 32 rows
         terminal().receiveRecord(alternate.data(), alternate.size());
@@ -155,7 +156,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void tooSmallAWindowStillGetsAFont() {
-        start(settings);
+        start();
         view->resize(60, 30);
         QCOMPARE(terminal().settings.fontsize, 1);
         QVERIFY(view->painter().hasFont());
@@ -163,7 +164,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void protectedReverseAndUnderlinedText() {
-        start(settings);
+        start();
         const QImage image = grabScreen();
         QVERIFY(cellShows(image, 1, 2, kBlue));
         QCOMPARE(at(image, 1, 2, 0, 0), kBlack);
@@ -180,7 +181,7 @@ class ScreenPaintTest : public QObject {
 
     void selectionAndShowUnprotected() {
         settings.show_unprotected = 1;
-        start(settings);
+        start();
         DisplayImage& image = terminal().image;
         image.writeCell(1, 3, image.cell(1, 3) | display::Selected);
         const QImage shot = grabScreen();
@@ -191,7 +192,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void blinkHidesTheTextInOnePhase() {
-        start(settings);
+        start();
         QVERIFY(cellShows(grabScreen(), 7, 2, kRed));
         view->blinkTick();
         QVERIFY(view->blinkHidden());
@@ -201,7 +202,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void cursorShapes() {
-        start(settings);
+        start();
         const int half = cell().cellHeight / 2 - cell().rowExtra;
         // Full block: the whole text area.
         QImage image = grabWithCursor(10, 10);
@@ -222,7 +223,7 @@ class ScreenPaintTest : public QObject {
 
     void cursorGoesWithTheFocus() {
         settings.blink = 1;
-        start(settings);
+        start();
         QCOMPARE(at(grabWithCursor(10, 10), 10, 10, 0, 0), kCursorGrey);
         view->clearFocus();
         QTRY_VERIFY_WITH_TIMEOUT(!view->hasFocus(), kPatience);
@@ -243,7 +244,7 @@ class ScreenPaintTest : public QObject {
         QFETCH(bool, vertical);
         QFETCH(bool, horizontal);
         settings.crosshair = mode;
-        start(settings);
+        start();
         const QImage image = grabWithCursor(10, 20);
         const int x = 19 * cell().cellWidth;
         const int y = 10 * cell().cellHeight - cell().rowExtra;
@@ -252,7 +253,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void clickMovesTheCursorButNotTheClickThatGaveTheFocus() {
-        start(settings);
+        start();
         const QPoint cell10x20((20 - 1) * cell().cellWidth + 2, (10 - 1) * cell().cellHeight + 2);
         // The click itself gives the view the focus.
         view->clearFocus();
@@ -271,7 +272,7 @@ class ScreenPaintTest : public QObject {
     }
 
     void typingOneCharacterRepaintsItsCellAndTheCursorCell() {
-        start(settings);
+        start();
         terminal().engine.cursorAddress = 4 * 80 + 1;  // row 5, column 2: the unprotected field
         view->incrementalRepaint();
         // Painted now, so that no earlier update is left to be painted later.

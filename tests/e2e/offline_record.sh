@@ -1,5 +1,6 @@
 #!/bin/bash
-# A host record handed to kestrel-script shows on the screen and in the status line.
+# A host record handed to kestrel-script shows on the screen and in the status
+# line; the messages of a faulty keyboard file carry their number.
 # Usage: offline_record.sh KESTREL_SCRIPT SOURCE_DIR
 set -euo pipefail
 script="$1"
@@ -7,7 +8,8 @@ data="$2/data"
 # The settings store lives in a home of this test's own.
 XDG_CONFIG_HOME="$(mktemp -d)"
 export XDG_CONFIG_HOME
-trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
+work="$(mktemp -d)"
+trap 'rm -rf "$XDG_CONFIG_HOME" "$work"' EXIT
 
 output="$("$script" -codepage "$data/ebcdic.map" <<'COMMANDS'
 record F5 C3 11 40 40 1D 60 C8 C5 D3 D3 D6
@@ -37,3 +39,16 @@ status=$?
 set -e
 [ "$answer" = "error: not available" ] && [ "$status" -eq 1 ] || {
     echo "macro answered '$answer' with status $status"; exit 1; }
+
+# Each keyboard line that binds nothing is message 32848 with the line in place
+# of its placeholder, without the line's own end (LF or CR LF).
+printf 'f1 PF1\nPF1 f1\nlonelyword\r\nf2 PF2\n' > "$work/keys.map"
+echo status | "$script" -keymap "$work/keys.map" -codepage "$data/ebcdic.map" > "$work/out"
+printf '%s\n' \
+    "message: 32848 Syntax error in keyboard layout file: PF1 f1" \
+    "message: 32848 Syntax error in keyboard layout file: lonelyword" \
+    "status: |OFFLINE|               |      |1,1|            " \
+    "ok" > "$work/expected"
+cmp -s "$work/expected" "$work/out" || {
+    echo "keyboard file messages:"; diff "$work/expected" "$work/out" || true; od -c "$work/out"
+    exit 1; }

@@ -356,13 +356,15 @@ TEST_F(EngineTest, ZeroLengthRecordOnlyRenders) {
     EXPECT_EQ(ui.calls, std::vector<std::string>{"repaint incremental"});
 }
 
-TEST_F(EngineTest, ProgramCheckIsClearedByTheNextRecordAndByReadingIt) {
+TEST_F(EngineTest, ProgramCheckIsClearedByTheNextRecordAndByItsAcknowledgement) {
     feed({0xF1, 0xC2, 0x11});
     EXPECT_EQ(engine.programCheck, 1);
     feed({0xF1, 0xC2});
     EXPECT_EQ(engine.programCheck, 0);
     feed({0xF1, 0xC2, 0x28, 0x42});
     EXPECT_TRUE(engine.isProgramCheck());
+    EXPECT_TRUE(engine.isProgramCheck());  // reading leaves it
+    engine.acknowledgeProgramCheck();
     EXPECT_FALSE(engine.isProgramCheck());
 }
 

@@ -24,7 +24,7 @@ using Calls = std::vector<std::string>;
 using namespace std::string_literals;
 
 std::string syntaxError(const std::string& line) {
-    return "text Syntax error in keyboard layout file: " + line + "\n";
+    return "message 32848 Syntax error in keyboard layout file: " + line + "\n";
 }
 
 TEST(KeyFileLines, BindReportOrSkip) {
@@ -124,7 +124,8 @@ TEST(KeyFile, CannotOpenLeavesTheTableUnchanged) {
 }
 
 TEST(KeyFile, MessageTexts) {
-    EXPECT_EQ(keySyntaxErrorText("PF1 f1\n"), "Syntax error in keyboard layout file: PF1 f1\n\n");
+    EXPECT_EQ(messageTextWith(32848, "PF1 f1\n"),
+              "Syntax error in keyboard layout file: PF1 f1\n\n");
     EXPECT_STREQ(messageText(32837),
                  "Cannot open the keyboard layout file. Check menu - settings - language.");
 }

@@ -47,16 +47,15 @@ int functionIndex(std::string_view name) {
 class KeyLayoutEditorTest : public ::testing::Test {
   protected:
     std::string openText(std::string_view text) {
-        settings.keyname = dir.write("tnkeys.map", text);
-        EXPECT_TRUE(editor.open());
-        return settings.keyname;
+        const std::string path = dir.write("tnkeys.map", text);
+        EXPECT_TRUE(editor.open(path));
+        return path;
     }
 
     TempDir dir;
-    Settings settings;
     KeyBindingTable table;
     RecordingUi ui;
-    KeyLayoutEditor editor{settings, table, ui};
+    KeyLayoutEditor editor{table, ui};
 };
 
 TEST(KeyLayoutList, WhichLinesGiveEntries) {
@@ -120,21 +119,23 @@ TEST(KeyLayoutList, WritesTheHeaderAndDashForNoFunction) {
 }
 
 TEST_F(KeyLayoutEditorTest, SavesEntriesInOrderWithoutComments) {
-    settings.keyname = dir.write("tnkeys.map", TempDir::read(kFixtures + "keys_editor_input.map"));
-    ASSERT_TRUE(editor.open());
+    const std::string path =
+        dir.write("tnkeys.map", TempDir::read(kFixtures + "keys_editor_input.map"));
+    ASSERT_TRUE(editor.open(path));
     EXPECT_EQ(editor.selected(), 0);
     EXPECT_EQ(
         editor.keyListTexts(),
         (std::vector<std::string>{"f1", "shift f1", "PLUS", "MINUS", "ESC", "HOME", "DEL", "f2",
                                   "NEWLINE", "1", "abcdefghijklmnopqrs", "f4", "PAUSE"}));
     ASSERT_TRUE(editor.save());
-    EXPECT_EQ(TempDir::read(settings.keyname), TempDir::read(kFixtures + "keys_editor_saved.map"));
+    EXPECT_EQ(TempDir::read(path), TempDir::read(kFixtures + "keys_editor_saved.map"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
     // Reloaded from the saved file: the lines that name no key are reported again.
-    EXPECT_EQ(ui.calls,
-              (Calls{"text Syntax error in keyboard layout file: NL ENTER\n\n",
-                     "text Syntax error in keyboard layout file: abcdefghijklmnopqrs PF5\n\n"}));
+    EXPECT_EQ(
+        ui.calls,
+        (Calls{"message 32848 Syntax error in keyboard layout file: NL ENTER\n\n",
+               "message 32848 Syntax error in keyboard layout file: abcdefghijklmnopqrs PF5\n\n"}));
     EXPECT_EQ(boundKeys(table), (Bindings{{"f1", 0xF1},
                                           {"F1", 0xC1},
                                           {"PLUS", -1},
@@ -215,32 +216,12 @@ TEST_F(KeyLayoutEditorTest, EmptyFileSavesTheHeaderOnly) {
     EXPECT_EQ(TempDir::read(path), "# TN3270 keyboard mapping file\n");
 }
 
-TEST_F(KeyLayoutEditorTest, OptionsComeFromAndGoToTheSettings) {
-    settings.num_point = 1;
-    settings.nocheck = 0;
-    settings.shift_arrow = 1;
-    openText("f1 PF1\n");
-    EXPECT_TRUE(editor.numPoint);
-    EXPECT_FALSE(editor.noCheck);
-    EXPECT_TRUE(editor.shiftArrow);
-
-    editor.numPoint = false;
-    editor.noCheck = true;
-    EXPECT_EQ(settings.num_point, 1);  // not before "Save to File"
-    ASSERT_TRUE(editor.save());
-    EXPECT_EQ(settings.num_point, 0);
-    EXPECT_EQ(settings.nocheck, 1);
-    EXPECT_EQ(settings.shift_arrow, 1);
-}
-
 TEST_F(KeyLayoutEditorTest, CannotOpenShowsMessage) {
     for (const std::string& path : {dir.file("missing.map"), dir.path().string()}) {
         SCOPED_TRACE(path);
         RecordingUi failing;
-        Settings other;
-        other.keyname = path;
-        KeyLayoutEditor closed(other, table, failing);
-        EXPECT_FALSE(closed.open());
+        KeyLayoutEditor closed(table, failing);
+        EXPECT_FALSE(closed.open(path));
         EXPECT_EQ(failing.calls, Calls{"message 32837"});
         EXPECT_TRUE(closed.entries().empty());
     }
@@ -254,7 +235,6 @@ TEST_F(KeyLayoutEditorTest, FailedWriteKeepsTheOldFileAndBindings) {
     RecordingUi quiet;
     readKeyMapping(table, old, quiet);
     editor.assignFunction(functionIndex("ERASEINPUT"));
-    editor.shiftArrow = false;
     {
         FileSizeLimit limit(10);  // the new file needs more than 40 bytes
         ASSERT_TRUE(limit.active());
@@ -264,7 +244,6 @@ TEST_F(KeyLayoutEditorTest, FailedWriteKeepsTheOldFileAndBindings) {
     EXPECT_EQ(TempDir::read(path), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
     EXPECT_EQ(boundKeys(table), (Bindings{{"f1", 0xF1}, {"f2", 0xF2}, {"f3", 0xF3}}));
-    EXPECT_EQ(settings.shift_arrow, 0);  // the options are stored all the same
 
     ui.calls.clear();
     ASSERT_TRUE(editor.save());  // the edits are still there to save
@@ -276,8 +255,7 @@ TEST_F(KeyLayoutEditorTest, FailedWriteKeepsTheOldFileAndBindings) {
 
 TEST_F(KeyLayoutEditorTest, VanishedDirectoryKeepsTheOldFile) {
     fs::create_directory(dir.path() / "keys");
-    settings.keyname = dir.write("keys/tnkeys.map", "f1 PF1\n");
-    ASSERT_TRUE(editor.open());
+    ASSERT_TRUE(editor.open(dir.write("keys/tnkeys.map", "f1 PF1\n")));
     fs::rename(dir.path() / "keys", dir.path() / "moved");
     dir.write("keys", "not a directory");
 

@@ -66,11 +66,9 @@ TEST(KeySuppliedMap, StartsWithTheHeaderAndSurvivesTheEditor) {
     readKeyMapping(supplied, text, ui);
 
     TempDir dir;
-    Settings settings;
-    settings.keyname = dir.write("tnkeys.map", text);
     KeyBindingTable table;
-    KeyLayoutEditor editor(settings, table, ui);
-    ASSERT_TRUE(editor.open());
+    KeyLayoutEditor editor(table, ui);
+    ASSERT_TRUE(editor.open(dir.write("tnkeys.map", text)));
     ASSERT_TRUE(editor.save());
     EXPECT_EQ(boundKeys(table), boundKeys(supplied));
     EXPECT_EQ(table.listing().lines(), supplied.listing().lines());

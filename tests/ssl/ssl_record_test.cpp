@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "net/traffic_log.h"
+#include "log/traffic_log.h"
 #include "scripted_ssl_server.h"
 #include "support/temp_dir.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/messages.h"
 #include "platform/user_interface.h"
 
 namespace kestrel::test_support {
@@ -13,6 +14,12 @@ class RecordingUi : public UserInterface {
   public:
     void showMessage(int number, MessageIcon icon) override {
         calls.push_back("message " + std::to_string(number));
+        icons.push_back(icon);
+    }
+    // Records the number and the text as shown: "message 32848 Syntax error ...".
+    void showMessageWith(int number, const std::string& argument, MessageIcon icon) override {
+        calls.push_back("message " + std::to_string(number) + " " +
+                        messageTextWith(number, argument));
         icons.push_back(icon);
     }
     void showText(const std::string& text, MessageIcon icon) override {

@@ -131,7 +131,7 @@ std::string ScriptCommands::run(const std::string& word, const std::string& rest
         {"connect", &ScriptCommands::connect},
         {"disconnect",
          [](ScriptCommands& self, const std::string&) {
-             self.terminal_.session.disconnectCommand();
+             self.terminal_.run(Command::Disconnect);
              return std::string();
          }},
         {"wait", &ScriptCommands::wait},
@@ -366,14 +366,20 @@ void ScriptCommands::printStatus() {
         out_ << (i ? "|" : "") << panes[i];
     }
     out_ << '\n';
+    // As on the status line, a program check shows once.
+    terminal_.engine.acknowledgeProgramCheck();
 }
 
 std::string ScriptCommands::set(const std::string& rest) {
     const size_t blank = rest.find(' ');
     const std::string key = rest.substr(0, blank);
     const std::string value = blank == std::string::npos ? "" : rest.substr(blank + 1);
-    switch (setSettingFromText(terminal_.settings, key, value)) {
+    // A change takes effect as a settings dialog's would: a new log file is
+    // started, new mapping files are read.
+    Settings edited = terminal_.settings;
+    switch (setSettingFromText(edited, key, value)) {
         case SettingStatus::Ok:
+            terminal_.applySettings(edited);
             return "";
         case SettingStatus::UnknownKey:
             return "unknown setting " + key;

@@ -23,18 +23,26 @@ std::string oneLine(std::string text) {
 
 void ScriptUi::showMessage(int number, MessageIcon) {
     const char* text = messageText(number);
-    lastMessage = oneLine(text ? text : "");
-    out_ << "message: " << number << ' ' << lastMessage << '\n';
+    print(number, text ? text : "");
 }
 
+void ScriptUi::showMessageWith(int number, const std::string& argument, MessageIcon) {
+    print(number, messageTextWith(number, argument));
+}
+
+// A text that is not in the string table has the number 0.
 void ScriptUi::showText(const std::string& text, MessageIcon) {
-    lastMessage = oneLine(text);
-    out_ << "message: 0 " << lastMessage << '\n';
+    print(0, text);
 }
 
 Answer ScriptUi::ask(int number, MessageIcon icon, Buttons, Answer defaultAnswer) {
     showMessage(number, icon);
     return defaultAnswer;
+}
+
+void ScriptUi::print(int number, const std::string& text) {
+    lastMessage = oneLine(text);
+    out_ << "message: " << number << ' ' << lastMessage << '\n';
 }
 
 }  // namespace kestrel

@@ -16,6 +16,7 @@ class ScriptUi : public UserInterface {
     explicit ScriptUi(std::ostream& out) : out_(out) {}
 
     void showMessage(int number, MessageIcon icon) override;
+    void showMessageWith(int number, const std::string& argument, MessageIcon icon) override;
     void showText(const std::string& text, MessageIcon icon) override;
     Answer ask(int number, MessageIcon icon, Buttons buttons, Answer defaultAnswer) override;
     void beep(MessageIcon) override {}
@@ -32,6 +33,9 @@ class ScriptUi : public UserInterface {
     bool exitRequested = false;
 
   private:
+    // Prints the line "message: NUMBER TEXT" and keeps TEXT as the last message.
+    void print(int number, const std::string& text);
+
     std::ostream& out_;
 };
 

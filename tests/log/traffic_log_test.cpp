@@ -1,6 +1,6 @@
 // The traffic log: the dump layout byte for byte, the header timestamp, opening
 // at connect, the SSL entry counter, and a file that cannot be opened.
-#include "net/traffic_log.h"
+#include "log/traffic_log.h"
 
 #include <gtest/gtest.h>
 

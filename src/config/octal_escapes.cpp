@@ -1,5 +1,5 @@
 // Octal-escape decoding: a small state machine over the characters of the text.
-#include "net/octal_escapes.h"
+#include "config/octal_escapes.h"
 
 namespace kestrel {
 

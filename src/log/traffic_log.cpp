@@ -1,6 +1,6 @@
 // The traffic log: hex and character dump of socket traffic, with the entry
 // counter that keeps an SSL session's log from growing without end.
-#include "net/traffic_log.h"
+#include "log/traffic_log.h"
 
 #include <algorithm>
 #include <array>
