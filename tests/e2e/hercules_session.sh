@@ -70,7 +70,7 @@ set proxy_socks_enable 0
 set proxy_host 127.0.0.1
 set proxy_port $TEXT_PROXY_PORT
 connect $host
-wait-text My PC thinks it's a MAINFRAME
+wait-for My PC thinks it's a MAINFRAME
 screen
 EOF
 expect_text "My PC thinks it's a MAINFRAME"

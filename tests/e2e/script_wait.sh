@@ -1,8 +1,8 @@
 #!/bin/bash
 # kestrel-script's waits end on what the host does, not on how fast it does it:
 # a host that pauses between negotiation steps still gets its screen waited
-# for, wait-text waits for line-mode text that comes in parts, and a session
-# that ends stops a wait-text at once. A small host in Python pauses where told.
+# for, wait-for waits for line-mode text that comes in parts, and a session
+# that ends stops a wait-for at once. A small host in Python pauses where told.
 # Usage: script_wait.sh KESTREL_SCRIPT SOURCE_DIR
 set -euo pipefail
 script="$1"
@@ -85,21 +85,25 @@ screen
 EOF
 expect_line "$(printf 'READY%75s' '')"
 
-# Line-mode text: wait ends once some has settled, wait-text once the text named is there.
-"$script" -model 2 >"$work/out" 2>&1 <<EOF || fail "a command failed"
+# Line-mode text: wait ends once some has settled, wait-for once the text named
+# is there; a last word that is a number limits the wait.
+"$script" -model 2 >"$work/out" 2>&1 <<EOF && fail "a wait for absent text succeeded"
 connect $host
 wait 60
-wait-text second part
+wait-for second part
 screen
+wait-for absent words 0.5
 EOF
 expect_text "first part"
 expect_text "second part"
+[ "$(grep -c '^error:' "$work/out")" = 1 ] || fail "more than the last command failed"
+expect_line "error: timeout after 0.5 s"
 
 # Text that never comes: the end of the session ends the wait.
-"$script" -model 2 >"$work/out" 2>&1 <<EOF && fail "wait-text succeeded"
+"$script" -model 2 >"$work/out" 2>&1 <<EOF && fail "wait-for succeeded"
 connect $host
 type x
-wait-text never shown
+wait-for never shown
 screen
 EOF
 expect_line "error: disconnected"

@@ -69,6 +69,13 @@ long parseSeconds(const std::string& seconds, long fallback) {
 }
 
 constexpr long kDefaultWaitSeconds = 30;
+
+// The answer of a wait that ran out after MILLISECONDS.
+std::string timedOut(long milliseconds) {
+    char text[40];
+    std::snprintf(text, sizeof text, "timeout after %g s", double(milliseconds) / 1000);
+    return text;
+}
 // Line-mode text has no end marker: it counts as complete after this long
 // without more of it.
 constexpr long kSettleMilliseconds = 300;
@@ -136,7 +143,7 @@ std::string ScriptCommands::run(const std::string& word, const std::string& rest
          }},
         {"wait", &ScriptCommands::wait},
         {"wait-disconnect", &ScriptCommands::waitDisconnect},
-        {"wait-text", &ScriptCommands::waitText},
+        {"wait-for", &ScriptCommands::waitFor},
         {"screen", printing(&ScriptCommands::printScreen)},
         {"cells", printing(&ScriptCommands::printCells)},
         {"image", printing(&ScriptCommands::printImage)},
@@ -285,10 +292,24 @@ std::string ScriptCommands::wait(const std::string& seconds) {
     if (!session.connected()) {
         return "disconnected";
     }
-    return done ? "" : "timeout";
+    return done ? "" : timedOut(limit);
 }
 
-std::string ScriptCommands::waitText(const std::string& text) {
+std::string ScriptCommands::waitFor(const std::string& rest) {
+    // A last word that is a number is the time limit; the text is the rest.
+    std::string text = rest;
+    long limit = kDefaultWaitSeconds * 1000;
+    const size_t blank = text.find_last_of(' ');
+    if (blank != std::string::npos) {
+        const std::string last = text.substr(blank + 1);
+        if (!last.empty() && last.find_first_not_of("0123456789.") == std::string::npos) {
+            const long given = parseSeconds(last, kDefaultWaitSeconds);
+            if (given >= 0) {
+                limit = given;
+                text.resize(blank);
+            }
+        }
+    }
     if (text.empty()) {
         return "no text";
     }
@@ -304,12 +325,11 @@ std::string ScriptCommands::waitText(const std::string& text) {
         return false;
     };
     // A session that has ended brings no more text.
-    processEventsUntil([&] { return onScreen() || !session.connected(); },
-                       kDefaultWaitSeconds * 1000);
+    processEventsUntil([&] { return onScreen() || !session.connected(); }, limit);
     if (onScreen()) {
         return "";
     }
-    return session.connected() ? "timeout" : "disconnected";
+    return session.connected() ? timedOut(limit) : "disconnected";
 }
 
 std::string ScriptCommands::waitDisconnect(const std::string& seconds) {
@@ -320,7 +340,7 @@ std::string ScriptCommands::waitDisconnect(const std::string& seconds) {
     const Session& session = terminal_.session;
     const bool done =
         processEventsUntil([&] { return !session.connected() && !session.requesting(); }, limit);
-    return done ? "" : "timeout";
+    return done ? "" : timedOut(limit);
 }
 
 bool ScriptCommands::processEventsUntil(const std::function<bool()>& done, long milliseconds) {

@@ -33,7 +33,7 @@ class ScriptCommands {
     std::string cursor(const std::string& rowAndColumn);
     std::string wait(const std::string& seconds);
     std::string waitDisconnect(const std::string& seconds);
-    std::string waitText(const std::string& text);
+    std::string waitFor(const std::string& rest);
     void printScreen();
     void printCells();
     void printImage();
