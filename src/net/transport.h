@@ -16,7 +16,7 @@
 namespace kestrel {
 
 class Transport {
-public:
+  public:
     virtual ~Transport() = default;
 
     // Starts a connection to HOST (a dotted IPv4 address, or a name to look

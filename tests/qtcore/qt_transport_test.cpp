@@ -2,6 +2,8 @@
 // connection reaches the session from the event loop, never from inside a
 // write the session is making (where it would tear down the negotiation or
 // the SSL state that is writing).
+#include "qtcore/qt_transport.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -13,7 +15,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "qtcore/qt_transport.h"
 #include "support/recording_ui.h"
 #include "terminal/terminal.h"
 
@@ -57,7 +58,8 @@ class QtTransportTest : public ::testing::Test {
             return nullptr;
         }
         terminal.session.connect("127.0.0.1", server.serverPort());
-        if (!processUntil([&] { return terminal.session.connected() && server.hasPendingConnections(); })) {
+        if (!processUntil(
+                [&] { return terminal.session.connected() && server.hasPendingConnections(); })) {
             ADD_FAILURE() << "the connection was not made";
             return nullptr;
         }
@@ -76,8 +78,8 @@ TEST_F(QtTransportTest, AWriteThatFindsTheConnectionResetIsReportedAfterwards) {
     ASSERT_NE(host, nullptr);
     // The host resets the connection: a close that lingers for no time sends RST.
     const linger reset{1, 0};
-    ASSERT_EQ(setsockopt(int(host->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset),
-              0);
+    ASSERT_EQ(
+        setsockopt(int(host->socketDescriptor()), SOL_SOCKET, SO_LINGER, &reset, sizeof reset), 0);
     host->abort();
 
     // Writes go on, without the event loop, until one meets the reset; none of
