@@ -171,7 +171,6 @@ struct CommandState {
     bool clipboardText = false;
     bool recording = false;
     int recordingMacro = -1;
-    bool playing = false;
 };
 
 // Every command, in the order of the main menu, then the rest.

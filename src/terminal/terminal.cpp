@@ -5,6 +5,7 @@
 #include <map>
 
 #include "config/configuration.h"
+#include "config/mapping_settings.h"
 #include "engine/read_reply.h"
 #include "mapping/ebcdic_file.h"
 #include "mapping/key_file.h"
@@ -194,8 +195,10 @@ SettingsEffect Terminal::applySettings(const Settings& edited) {
     const SettingsEffect effects = settingsEffects(settings, edited);
     settings = edited;
     if (has(effects, SettingsEffect::ReloadMappingFiles)) {
-        loadKeyMap(settings.keyname);
-        loadCodePage(settings.ebcdic_id);
+        // As the mapping-files dialog does: the old file's bindings go first.
+        applyMappingFiles(mappingFileNames(settings), engine.keyBindings, engine.codePage,
+                          engine.ui);
+        engine.render();
     }
     if (has(effects, SettingsEffect::RestartLog)) {
         log.close();

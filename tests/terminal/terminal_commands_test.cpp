@@ -16,6 +16,7 @@ namespace kestrel {
 namespace {
 
 using E = SettingsEffect;
+constexpr int kBoundKey = 0x70;  // F1
 namespace fs = std::filesystem;
 
 class TerminalCommands : public testing::Test {
@@ -103,14 +104,16 @@ TEST_F(TerminalCommands, ApplyingSettingsReadsNewMappingFilesAndStartsANewLog) {
     const fs::path keys = dir.path() / "missing.map";
     const fs::path log = dir.path() / "traffic.txt";
 
+    terminal.engine.keyBindings.bind(kBoundKey, 5);
     Settings edited = settings;
     edited.keyname = keys.string();
     edited.logname = log.string();
     edited.log_enable = 1;
     EXPECT_EQ(terminal.applySettings(edited), E::ReloadMappingFiles | E::RestartLog);
     EXPECT_EQ(settings.keyname, keys.string());
-    // The new key file is looked for at once.
+    // The new key file is looked for at once, and the old file's bindings are gone.
     EXPECT_NE(std::find(ui.calls.begin(), ui.calls.end(), "message 32837"), ui.calls.end());
+    EXPECT_EQ(terminal.engine.keyBindings.at(kBoundKey), 0);
     EXPECT_TRUE(fs::exists(log));
     EXPECT_TRUE(terminal.log.isOpen());
 
