@@ -39,6 +39,22 @@ std::string* historyEntry(Settings& settings, int index) {
 
 }  // namespace
 
+// Marks a call into the session; the outermost one runs what waited for it.
+class Session::Turn {
+  public:
+    explicit Turn(Session& session) : session_(session) { ++session_.depth_; }
+    ~Turn() {
+        if (--session_.depth_ == 0) {
+            session_.runWaiting();
+        }
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+  private:
+    Session& session_;
+};
+
 const char* connectionStateText(ConnectionState state) {
     switch (state) {
         case ConnectionState::Request:
@@ -88,6 +104,7 @@ void Session::addToHistory(const std::string& hostText) {
 }
 
 void Session::connectCommand(const std::string& hostText) {
+    Turn turn(*this);
     if (connected_) {
         ui_.showMessage(message::OneConnectionOnly, MessageIcon::Information);
         return;
@@ -111,6 +128,7 @@ void Session::connectCommand(const std::string& hostText) {
 }
 
 bool Session::connect(const std::string& host, int port) {
+    Turn turn(*this);
     startupConnectPending_ = false;
     socksReplyPending_ = false;
     engine_.image.clear();
@@ -135,6 +153,7 @@ bool Session::connect(const std::string& host, int port) {
     requesting_ = true;
     abortDone_ = false;
     ui_.setTitle(host);
+    ++connection_;
     if (!transport_.open(target, targetPort)) {
         requesting_ = false;
         negotiation_.reset();
@@ -146,6 +165,15 @@ bool Session::connect(const std::string& host, int port) {
 }
 
 void Session::onConnected() {
+    if (busy()) {
+        waiting_.push_back({Event::Kind::Connected, connection_, 0, {}});
+        return;
+    }
+    Turn turn(*this);
+    handleConnected();
+}
+
+void Session::handleConnected() {
     if (!requesting_) {
         return;
     }
@@ -165,32 +193,44 @@ void Session::startSsl() {
 }
 
 void Session::endSession() {
-    if (connected_) {
-        disconnect(false, true);
+    if (live()) {
+        requestEnd(false, true);
     }
 }
 
 void Session::onConnectFailed() {
+    if (busy()) {
+        waiting_.push_back({Event::Kind::ConnectFailed, connection_, 0, {}});
+        return;
+    }
+    Turn turn(*this);
+    handleConnectFailed();
+}
+
+void Session::handleConnectFailed() {
     if (!requesting_) {
         return;
     }
     requesting_ = false;
     connected_ = false;
+    transport_.close();
+    ++connection_;
     ui_.showMessage(abortDone_ ? message::ConnectAborted : message::CannotConnect,
                     MessageIcon::Error);
     ui_.setTitle("");
     negotiation_.reset();
-    transport_.close();
 }
 
 void Session::abortConnect() {
+    Turn turn(*this);
     if (requesting_ && !abortDone_) {
         abortDone_ = true;
-        onConnectFailed();
+        handleConnectFailed();
     }
 }
 
 void Session::autoConnectCheck() {
+    Turn turn(*this);
     if (startupConnectPending_ && settings_.autoconnect) {
         startupConnectPending_ = false;
         connect(settings_.host_name, settings_.port);
@@ -204,10 +244,62 @@ void Session::disconnectCommand() {
 }
 
 void Session::disconnect(bool reconnect, bool quiet) {
-    requesting_ = false;
-    if (connected_) {
-        transport_.close();
+    Turn turn(*this);
+    requestEnd(reconnect, quiet);
+}
+
+void Session::requestEnd(bool reconnect, bool quiet) {
+    // The first end asked for is the one that happens.
+    if (!endRequest_) {
+        endRequest_ = EndRequest{reconnect, quiet};
     }
+}
+
+void Session::runWaiting() {
+    while (endRequest_ || !waiting_.empty()) {
+        ++depth_;
+        if (endRequest_) {
+            const EndRequest end = *endRequest_;
+            endRequest_.reset();
+            endConnection(end.reconnect, end.quiet);
+        } else {
+            Event event = std::move(waiting_.front());
+            waiting_.pop_front();
+            dispatch(event);
+        }
+        --depth_;
+    }
+}
+
+void Session::dispatch(Event& event) {
+    if (event.connection != connection_) {
+        return;  // its connection has ended meanwhile
+    }
+    switch (event.kind) {
+        case Event::Kind::Connected:
+            handleConnected();
+            break;
+        case Event::Kind::ConnectFailed:
+            handleConnectFailed();
+            break;
+        case Event::Kind::Data:
+            handleData(event.bytes.data(), event.bytes.size());
+            break;
+        case Event::Kind::Closed:
+            handleClosed();
+            break;
+        case Event::Kind::Timer:
+            handleTimer(event.timer);
+            break;
+    }
+}
+
+void Session::endConnection(bool reconnect, bool quiet) {
+    if (connected_ || requesting_) {
+        transport_.close();
+        ++connection_;
+    }
+    requesting_ = false;
     negotiation_.reset();
     output_.clear();
     sslInput_.clear();
@@ -226,24 +318,42 @@ void Session::disconnect(bool reconnect, bool quiet) {
 }
 
 void Session::onClosed() {
-    if (!connected_) {
+    if (busy()) {
+        waiting_.push_back({Event::Kind::Closed, connection_, 0, {}});
+        return;
+    }
+    Turn turn(*this);
+    handleClosed();
+}
+
+void Session::handleClosed() {
+    if (!live()) {
         return;
     }
     requesting_ = false;
     if (!settings_.autoreconnect && !settings_.exit) {
         ui_.showMessage(message::ConnectionLost, MessageIcon::Warning);
     }
-    disconnect(settings_.autoreconnect != 0, false);
+    requestEnd(settings_.autoreconnect != 0, false);
 }
 
 void Session::onTimer(int id) {
+    if (busy()) {
+        waiting_.push_back({Event::Kind::Timer, connection_, id, {}});
+        return;
+    }
+    Turn turn(*this);
+    handleTimer(id);
+}
+
+void Session::handleTimer(int id) {
     if (id == timer::ProxyLogin) {
         ui_.stopTimer(timer::ProxyLogin);
-        if (connected_ && proxyPending_) {
+        if (live() && proxyPending_) {
             sendProxyLogin();
         }
     } else if (id == timer::KeepAlive) {
-        if (settings_.alive && connected_ && negotiation_) {
+        if (settings_.alive && live() && negotiation_) {
             negotiation_->sendKeepAlive();
         }
     }
@@ -257,7 +367,7 @@ void Session::sendProxyLogin() {
             [this](const std::string& name) { return transport_.lookupIPv4(name); });
         if (!address) {
             ui_.showMessage(message::DnsLookupFailed, MessageIcon::Error);
-            disconnect(false, true);
+            requestEnd(false, true);
             return;
         }
         const std::vector<uint8_t> request =
@@ -274,13 +384,23 @@ void Session::sendProxyLogin() {
 }
 
 void Session::onData(const uint8_t* data, size_t length) {
-    if (!connected_ || length == 0) {
+    length = std::min(length, kReadSize);
+    if (busy()) {
+        waiting_.push_back({Event::Kind::Data, connection_, 0, {data, data + length}});
         return;
     }
-    receive(data, std::min(length, kReadSize));
+    Turn turn(*this);
+    handleData(data, length);
+}
+
+void Session::handleData(const uint8_t* data, size_t length) {
+    if (live() && length > 0) {
+        receive(data, length);
+    }
 }
 
 void Session::feed(const uint8_t* data, size_t length) {
+    Turn turn(*this);
     if (!negotiation_) {
         negotiation_ = std::make_unique<netop>(settings_, static_cast<TelnetPeer&>(*this));
     }
@@ -301,7 +421,7 @@ void Session::receive(const uint8_t* data, size_t length) {
             }
             socksReplyPending_ = false;
             if (!reply.granted) {
-                onClosed();
+                handleClosed();
                 return;
             }
             if (settings_.ssl) {
@@ -327,7 +447,7 @@ void Session::receive(const uint8_t* data, size_t length) {
         return;
     }
     processBytes(data, length);
-    if (!recordMode_ && records_.size() > 0) {
+    if (!recordMode_ && records_.size() > 0 && !endRequest_) {
         lineMode_.write(records_.data(), records_.size(), engine_);
         records_.clear();
         ui_.repaint(Repaint::Incremental);
@@ -335,7 +455,7 @@ void Session::receive(const uint8_t* data, size_t length) {
 }
 
 void Session::processBytes(const uint8_t* data, size_t length) {
-    for (size_t i = 0; i < length && negotiation_; ++i) {
+    for (size_t i = 0; i < length && negotiation_ && !endRequest_; ++i) {
         switch (negotiation_->processByte(data[i])) {
             case TelnetResult::Consumed:
                 break;
@@ -361,7 +481,7 @@ void Session::receiveSsl(const uint8_t* data, size_t length) {
     sslInput_.insert(sslInput_.end(), data, data + length);
     // Whole records only: a 5-byte header with the body length in bytes 3-4.
     constexpr size_t kHeader = 5;
-    while (connected_ && sslInput_.size() > kHeader) {
+    while (live() && sslInput_.size() > kHeader) {
         const size_t body = (size_t(sslInput_[3]) << 8) | sslInput_[4];
         if (body > kMaxReceivedFragment) {
             // Refused on its header: waiting for the body would only fill the buffer.
@@ -386,6 +506,7 @@ void Session::plaintextReceived(const uint8_t* data, size_t length) {
 }
 
 void Session::deliverRecord(const uint8_t* data, size_t length) {
+    Turn turn(*this);
     const bool pending = engine_.processInboundRecord(data, length) != 0;
     if (recordDelivered_) {
         recordDelivered_(length, pending);
@@ -395,18 +516,24 @@ void Session::deliverRecord(const uint8_t* data, size_t length) {
 }
 
 void Session::sendPendingRecord() {
+    Turn turn(*this);
     if (const auto record = takePendingRecord(engine_)) {
         send(record->data(), record->size(), recordMode_);
     }
 }
 
 void Session::sendTelnetCommand(uint8_t command) {
+    Turn turn(*this);
     const uint8_t bytes[] = {telnet::IAC, command};
     send(bytes, sizeof bytes, false);
     ignoreLoneIac_ = true;
 }
 
 void Session::send(const uint8_t* data, size_t length, bool framing) {
+    Turn turn(*this);
+    if (endRequest_) {
+        return;  // the connection is going
+    }
     const std::vector<uint8_t> framed = frame(data, length, framing);
     if (!connected_) {
         if (offlineOutput_) {
@@ -440,6 +567,9 @@ void Session::flushOutput() {
 }
 
 void Session::sendWithLog(const uint8_t* data, size_t length) {
+    if (endRequest_) {
+        return;
+    }
     log_.writeEntry(kTagSent, data, length);
     transport_.write(data, length);
 }

@@ -4,11 +4,22 @@
 //
 // It runs on the event loop's thread; the platform reports the connection's
 // events through the on...() entries and timer ticks through onTimer().
+//
+// The session takes one event at a time. A call into it may let the event
+// loop run (a message box waits for the user); a notification that arrives
+// meanwhile waits, in order, until the call has returned, and one that
+// belongs to a connection that has ended by then is dropped. An end of the
+// session asked for in the middle of a call (a fatal SSL alert, a refused
+// SOCKS request, the host's close) takes effect once that call has returned,
+// so no layer of the session (telnet, SSL) is destroyed while it runs; until
+// then the rest of the call reads and sends nothing more.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,7 +73,9 @@ class Session : private TelnetPeer, private SslPeer {
     bool connect(const std::string& host, int port);
     // The Disconnect command.
     void disconnectCommand();
-    // The common end of every session.
+    // Ends the session; then reconnects when RECONNECT is set, or exits when
+    // the settings ask for it and QUIET is not set. From outside the session it
+    // takes effect at once.
     void disconnect(bool reconnect, bool quiet);
     // The user aborts a connect that is waiting.
     void abortConnect();
@@ -86,7 +99,8 @@ class Session : private TelnetPeer, private SslPeer {
         recordDelivered_ = handler;
     }
 
-    // Notifications from the transport and the timers.
+    // Notifications from the transport and the timers. Each is taken in turn
+    // (see above).
     void onConnected();
     void onConnectFailed();
     void onData(const uint8_t* data, size_t length);
@@ -114,6 +128,34 @@ class Session : private TelnetPeer, private SslPeer {
     void ignoreLoneIac() { ignoreLoneIac_ = true; }
 
   private:
+    class Turn;
+    // A notification that arrived while the session was busy.
+    struct Event {
+        enum class Kind { Connected, ConnectFailed, Data, Closed, Timer } kind;
+        unsigned connection;  // the connection it belongs to
+        int timer = 0;
+        std::vector<uint8_t> bytes;
+    };
+    struct EndRequest {
+        bool reconnect;
+        bool quiet;
+    };
+
+    bool busy() const { return depth_ > 0; }
+    // Connected, and no end asked for.
+    bool live() const { return connected_ && !endRequest_; }
+    // Runs the end asked for and the notifications that waited, once the
+    // outermost call has returned.
+    void runWaiting();
+    void dispatch(Event& event);
+    void requestEnd(bool reconnect, bool quiet);
+
+    void handleConnected();
+    void handleConnectFailed();
+    void handleData(const uint8_t* data, size_t length);
+    void handleClosed();
+    void handleTimer(int id);
+
     // TelnetPeer
     void sendUnframed(const uint8_t* data, size_t length) override;
     void traceLine(std::string_view text) override;
@@ -133,7 +175,9 @@ class Session : private TelnetPeer, private SslPeer {
     void sendWithLog(const uint8_t* data, size_t length);
     void flushOutput();
     void sendProxyLogin();
-    void endConnection();
+    // The common end of every session: closes the connection, forgets its
+    // state, and reconnects or exits.
+    void endConnection(bool reconnect, bool quiet);
     void addToHistory(const std::string& hostText);
 
     Settings& settings_;
@@ -163,6 +207,11 @@ class Session : private TelnetPeer, private SslPeer {
     bool recordMode_ = false;
     bool filesLoaded_ = false;
     uint64_t segmentsReceived_ = 0;
+
+    int depth_ = 0;            // calls into the session now on the stack
+    unsigned connection_ = 0;  // counts connections opened and closed
+    std::deque<Event> waiting_;
+    std::optional<EndRequest> endRequest_;
 };
 
 }  // namespace kestrel

@@ -2,9 +2,11 @@
 //
 // The desktop build and kestrel-script implement it with a QTcpSocket on the
 // Qt event loop; tests with a recording double. Everything the connection
-// reports goes back into the session's notification entries, always from the
-// event loop: never from inside a call the session made (a write that finds
-// the connection gone is reported afterwards).
+// reports (connected, connect failed, data, closed) goes back into the
+// session's notification entries, always from the event loop: never from
+// inside open, write or close. A failure found while writing is reported
+// afterwards, as a close, and the write counts as nothing sent. So no call
+// of the session's comes back into it, and none destroys what made it.
 #pragma once
 
 #include <array>
@@ -23,7 +25,8 @@ class Transport {
     // up) and PORT. False when no socket could be made; otherwise the outcome
     // arrives later as connected or connect-failed.
     virtual bool open(const std::string& host, int port) = 0;
-    // Offers bytes to the connection; the number it accepted, or -1 on error.
+    // Offers bytes to the connection; the number it accepted, or -1 on error
+    // (the connection has gone: nothing was sent).
     virtual long write(const uint8_t* data, size_t length) = 0;
     // Closes the connection without a close notification.
     virtual void close() = 0;

@@ -2,6 +2,13 @@
 //
 // The Qt application implements it with real windows; kestrel-script prints;
 // tests record every call and compare the record.
+//
+// A message box waits for the user and lets the event loop run meanwhile, so
+// the connection's and the timers' notifications may reach the session before
+// the call returns; the session takes them in turn. No call here comes back
+// into its caller otherwise, and none destroys it: Exit is carried out after
+// the caller has returned, from the event loop, and a timer never ticks from
+// inside startTimer or stopTimer.
 #pragma once
 
 #include <string>
@@ -44,10 +51,12 @@ class UserInterface {
     // The title of the session's window; empty when no session is up.
     virtual void setTitle(const std::string& title) = 0;
     // Starts (or restarts) the repeating timer ID; its ticks come back to the
-    // terminal with the id.
+    // terminal with the id, from the event loop. A tick's handler may stop or
+    // restart its own timer.
     virtual void startTimer(int id, int milliseconds) = 0;
     virtual void stopTimer(int id) = 0;
-    // Asks the application to close, as its Exit command does.
+    // Asks the application to close, as its Exit command does, once the
+    // caller has returned.
     virtual void postExit() = 0;
 };
 

@@ -20,35 +20,43 @@ bool QtTransport::open(const std::string& host, int port) {
     socket_ = new QTcpSocket;
     established_ = false;
     QTcpSocket* socket = socket_;
-    QObject::connect(socket, &QTcpSocket::connected, [this, socket] {
-        if (socket == socket_) {
-            established_ = true;
-            session_->onConnected();
-        }
+    // The socket may signal from inside connectToHost, write or flush (a write
+    // that finds the connection reset emits errorOccurred and disconnected at
+    // once). The session hears of each from the event loop instead, in the
+    // order they came: the calls are queued, and go with notifier_, so none
+    // reaches a transport that no longer exists, and each checks that its
+    // socket is still the current one.
+    const auto queued = [this, socket](auto signal, auto handler) {
+        QObject::connect(
+            socket, signal, &notifier_,
+            [this, socket, handler] {
+                if (socket == socket_) {
+                    handler();
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    queued(&QTcpSocket::connected, [this] {
+        established_ = true;
+        session_->onConnected();
     });
-    QObject::connect(socket, &QTcpSocket::errorOccurred, [this, socket](auto) {
+    queued(&QTcpSocket::errorOccurred, [this] {
         // Errors after the connection was made end in disconnected().
-        if (socket == socket_ && !established_) {
+        if (!established_) {
             session_->onConnectFailed();
         }
     });
-    // A write that finds the connection gone makes the socket emit disconnected
-    // inside write(), in the middle of whatever the session was doing; the
-    // session hears of it from the event loop instead. Queued calls go with
-    // notifier_, so none reaches a transport that no longer exists.
-    QObject::connect(
-        socket, &QTcpSocket::disconnected, &notifier_,
-        [this, socket] {
-            if (socket == socket_ && established_) {
+    queued(&QTcpSocket::disconnected, [this, socket] {
+        if (established_) {
+            // What arrived before the close is the host's last word.
+            readAll();
+            if (socket == socket_) {
                 session_->onClosed();
             }
-        },
-        Qt::QueuedConnection);
-    QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] {
-        if (socket == socket_) {
-            readAll();
         }
     });
+    // Queued like the rest, so data never overtakes the connected notification.
+    queued(&QTcpSocket::readyRead, [this] { readAll(); });
     socket->connectToHost(QString::fromStdString(host), quint16(port));
     return true;
 }
@@ -72,6 +80,10 @@ long QtTransport::write(const uint8_t* data, size_t length) {
     }
     const qint64 written = socket_->write(reinterpret_cast<const char*>(data), qint64(length));
     socket_->flush();
+    // A connection that went during the write took the bytes with it.
+    if (socket_->state() != QAbstractSocket::ConnectedState) {
+        return -1;
+    }
     return long(written);
 }
 

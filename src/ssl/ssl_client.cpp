@@ -22,11 +22,8 @@ void SslClient::startHandshake() {
 }
 
 void SslClient::reset() {
-    ++generation_;
     handshake_.reset();
-    inbox_.clear();
     held_.clear();
-    busy_ = false;
     ended_ = false;
 }
 
@@ -42,25 +39,9 @@ void SslClient::receiveRecord(const uint8_t* record, size_t length) {
     if (ended_) {
         return;
     }
-    inbox_.emplace_back(record, record + length);
-    if (busy_) {
-        return;  // the loop below, further up the stack, takes it in turn
-    }
-    busy_ = true;
-    const unsigned generation = generation_;
-    while (!inbox_.empty() && !ended_ && generation == generation_) {
-        std::vector<uint8_t> current = std::move(inbox_.front());
-        inbox_.pop_front();
-        process(current);
-    }
-    if (generation == generation_) {
-        busy_ = false;
-    }
-}
-
-void SslClient::process(std::vector<uint8_t>& record) {
-    const unsigned generation = generation_;
-    switch (records_.receive(record.data(), record.size())) {
+    // The record layer decrypts in place.
+    std::vector<uint8_t> copy(record, record + length);
+    switch (records_.receive(copy.data(), copy.size())) {
         case RecordStatus::Ignored:
         case RecordStatus::ChangeCipherSpec:
         case RecordStatus::WarningAlert:
@@ -91,9 +72,6 @@ void SslClient::process(std::vector<uint8_t>& record) {
             while (const std::optional<HandshakeMessage> message =
                        nextHandshakeMessage(data, length, offset)) {
                 const HandshakeResult result = handshake_.handleMessage(*message);
-                if (generation != generation_ || ended_) {
-                    return;  // the session went away while a record was sent
-                }
                 if (result == HandshakeResult::WrongFinished) {
                     terminate("Host sends a wrong SSL Finished message. Session MUST terminate");
                     return;
@@ -142,15 +120,9 @@ void SslClient::sendHeld() {
 
 void SslClient::terminate(const std::string& text) {
     ended_ = true;
-    inbox_.clear();
     held_.clear();
-    const unsigned generation = generation_;
     ui_.showText(text, MessageIcon::Error);
-    // The message box lets other events run; a session that was ended or
-    // started anew meanwhile is not ended again.
-    if (generation == generation_ && ended_) {
-        peer_.endSession();
-    }
+    peer_.endSession();
 }
 
 }  // namespace kestrel

@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,9 @@ struct Settings;
 class TrafficLog;
 class UserInterface;
 
-// What the client needs of the session.
+// What the client needs of the session. None of these calls comes back into
+// the client or destroys it: an end of the session asked for with endSession
+// takes effect after the client's own call has returned.
 class SslPeer {
   public:
     virtual ~SslPeer() = default;
@@ -65,7 +66,6 @@ class SslClient : private RecordSink {
 
   private:
     void writeRecord(const uint8_t* record, size_t length) override;
-    void process(std::vector<uint8_t>& record);
     // Shows TEXT, then ends the session.
     void terminate(const std::string& text);
     void sendHeld();
@@ -74,13 +74,8 @@ class SslClient : private RecordSink {
     SslPeer& peer_;
     SslRecordLayer records_;
     SslHandshake handshake_;
-    // Records that arrive while one is being handled (a message box or a
-    // blocking send may let the session receive again) wait here.
-    std::deque<std::vector<uint8_t>> inbox_;
     std::vector<uint8_t> held_;
-    bool busy_ = false;
     bool ended_ = false;
-    unsigned generation_ = 0;  // counts resets, so a reset during handling stops it
 };
 
 }  // namespace kestrel

@@ -323,6 +323,59 @@ TEST_F(SessionTest, SslRecordTooLongIsRefusedOnItsHeader) {
               "text Host sends an SSL record that is too long. Session MUST terminate");
 }
 
+// A message box lets the event loop run; what the connection and the timers
+// report meanwhile waits until the call that showed the box has returned. Here
+// the telnet layer's reply cannot be sent (the output buffer is full) and the
+// host closes while that message is up.
+TEST_F(SessionTest, ACloseDuringAMessageBoxWaitsForTheCallToReturn) {
+    connectOnline();
+    transport.accept = 0;
+    const Bytes pending(19996, 0x40);
+    session.send(pending.data(), pending.size(), false);
+    bool connectedInBox = false;
+    ui.duringNextMessage = [&] {
+        session.onClosed();
+        connectedInBox = session.connected();
+    };
+    receive({0xFF, 0xFD, 0x18, 0xFF, 0xFD, 0x19});
+    EXPECT_TRUE(connectedInBox);
+    // Both replies are refused, the second after the box: the read is taken
+    // whole before the close.
+    EXPECT_EQ(uiCalls(), (Calls{"message 32857", "message 32857", "message 32805", "title "}));
+    EXPECT_EQ(transportCalls().back(), "close");
+    EXPECT_EQ(session.state(), ConnectionState::Offline);
+}
+
+TEST_F(SessionTest, ANotificationForAnEndedConnectionIsDropped) {
+    settings.alive = 1;
+    connectOnline();
+    ui.duringNextMessage = [this] {
+        session.onTimer(timer::KeepAlive);
+        receive({0xFF, 0xFD, 0x18});
+        session.onClosed();
+    };
+    session.onClosed();
+    EXPECT_EQ(uiCalls(), (Calls{"message 32805", "title "}));
+    EXPECT_EQ(transportCalls(), Calls{"close"});
+}
+
+// The host's alert and then its close: the alert ends the session, quietly,
+// and only once; the close that the box let in finds it ended.
+TEST_F(SessionTest, AnEndInTheMiddleOfAnSslRecordComesAfterIt) {
+    settings.ssl = 1;
+    connectOnline();
+    ui.duringNextMessage = [this] {
+        session.onClosed();
+        receive({0x15, 0x03, 0x00, 0x00, 0x02, 0x02, 0x28});
+    };
+    receive({0x15, 0x03, 0x00, 0x00, 0x02, 0x02, 0x28, 0x15, 0x03, 0x00, 0x00, 0x02, 0x02, 0x28});
+    EXPECT_EQ(
+        uiCalls(),
+        (Calls{"text Host sends SSL Security Alert type 40. Session MUST terminate", "title "}));
+    EXPECT_EQ(transportCalls(), Calls{"close"});
+    EXPECT_EQ(session.state(), ConnectionState::Offline);
+}
+
 TEST_F(SessionTest, TrafficIsLoggedBothWays) {
     TempDir dir;
     settings.log_enable = 1;

@@ -99,12 +99,14 @@ TEST_F(QtTransportTest, AWriteThatFindsTheConnectionResetIsReportedAfterwards) {
     EXPECT_NE(std::find(ui.calls.begin(), ui.calls.end(), "message 32805"), ui.calls.end());
 }
 
-TEST_F(QtTransportTest, TheHostClosingIsReported) {
+TEST_F(QtTransportTest, TheHostClosingIsReportedAfterItsLastWords) {
     QTcpSocket* host = connectToServer();
     ASSERT_NE(host, nullptr);
+    host->write("goodbye\r\n");
     host->disconnectFromHost();
     ASSERT_TRUE(processUntil([&] { return !terminal.session.connected(); }));
     EXPECT_NE(std::find(ui.calls.begin(), ui.calls.end(), "message 32805"), ui.calls.end());
+    EXPECT_EQ(terminal.image.rowText(1).substr(0, 7), "goodbye");
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // compare the whole record ("message 32807", "beep 64", "repaint incremental").
 #pragma once
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/messages.h"
@@ -15,21 +17,25 @@ class RecordingUi : public UserInterface {
     void showMessage(int number, MessageIcon icon) override {
         calls.push_back("message " + std::to_string(number));
         icons.push_back(icon);
+        whileShown();
     }
     // Records the number and the text as shown: "message 32848 Syntax error ...".
     void showMessageWith(int number, const std::string& argument, MessageIcon icon) override {
         calls.push_back("message " + std::to_string(number) + " " +
                         messageTextWith(number, argument));
         icons.push_back(icon);
+        whileShown();
     }
     void showText(const std::string& text, MessageIcon icon) override {
         calls.push_back("text " + text);
         icons.push_back(icon);
+        whileShown();
     }
     // Records the question and gives the queued answer, else the default one.
     Answer ask(int number, MessageIcon icon, Buttons, Answer defaultAnswer) override {
         calls.push_back("ask " + std::to_string(number));
         icons.push_back(icon);
+        whileShown();
         if (answers.empty()) {
             return defaultAnswer;
         }
@@ -54,6 +60,16 @@ class RecordingUi : public UserInterface {
     std::vector<std::string> calls;
     std::vector<Answer> answers;     // given to the next questions, in order
     std::vector<MessageIcon> icons;  // of the messages, in order
+    // Runs while the next message is shown, as the event loop runs while a
+    // message box waits for the user.
+    std::function<void()> duringNextMessage;
+
+  private:
+    void whileShown() {
+        if (const std::function<void()> events = std::exchange(duringNextMessage, nullptr)) {
+            events();
+        }
+    }
 };
 
 }  // namespace kestrel::test_support
