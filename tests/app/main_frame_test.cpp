@@ -20,6 +20,7 @@
 
 #include "app/gethost.h"
 #include "config/command_table.h"
+#include "net/session.h"
 #include "support/temp_dir.h"
 
 namespace kestrel {
@@ -70,6 +71,33 @@ class DemoHost {
         process_.waitForFinished();
     }
     int port() const { return port_; }
+
+  private:
+    QProcess process_;
+    int port_ = 0;
+};
+
+// The host that misbehaves on purpose: connection number i plays seed BASE + i.
+class ChaosHost {
+  public:
+    explicit ChaosHost(int base) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start("python3", {KESTREL_CHAOS_HOST, QString::number(base)});
+        process_.waitForStarted();
+        while (port_ == 0 && process_.waitForReadyRead(30000)) {
+            const QString line = QString::fromUtf8(process_.readLine()).trimmed();
+            if (line.startsWith("listening on ")) {
+                port_ = line.mid(13).toInt();
+            }
+        }
+    }
+    ~ChaosHost() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    int port() const { return port_; }
+    // What the host said of the sessions it has played so far.
+    QString played() { return QString::fromUtf8(process_.readAll()); }
 
   private:
     QProcess process_;
@@ -473,6 +501,49 @@ class MainFrameTest : public QObject {
         QVERIFY(f.idlePending());
         f.idleUpdate();
         QCOMPARE(f.paneText(5), QString(12, ' '));
+    }
+
+    // Hosts that reset, close in the middle of a record or while the terminal
+    // answers, half-close or stall: every message box is answered with OK, and
+    // after each session the window is still there, offline, and ready to
+    // connect again.
+    void survivesHostsThatMisbehave() {
+        ChaosHost host(0);
+        QVERIFY(host.port() != 0);
+        const std::string section = "Version 1.0/1";
+        store.writeInt(section, "color_bg", 0);
+        store.writeString(section, "host_name", "127.0.0.1");
+        store.writeInt(section, "port", host.port());
+        CMainFrame& f = start("/R1");
+        f.showPlaced();
+        Session& session = f.terminal().session;
+        for (int seed = 0; seed < 30; ++seed) {
+            f.terminal().settings.autoreconnect = seed % 5 == 4;
+            f.terminal().settings.alive = 1;
+            f.action(Command::Connect)->trigger();
+            waitUntil([&] { return !session.requesting(); });
+            // What a user does meanwhile: typing, Enter, Clear, PA1. The host may
+            // end the session at any point.
+            QTest::keyClicks(&f.view(), "ab1");
+            QTest::keyClick(&f.view(), Qt::Key_Return);
+            waitUntil([&] { return !session.connected(); }, 200);
+            f.action(Command::Clear)->trigger();
+            f.action(Command::Pa1)->trigger();
+            waitUntil([&] { return !session.connected(); }, 100);
+            // A host that is still there is left; one that reconnected is too.
+            f.terminal().settings.autoreconnect = 0;
+            waitUntil([&] { return !session.requesting(); });
+            if (session.connected()) {
+                f.action(Command::Disconnect)->trigger();
+            }
+            QVERIFY2(waitUntil([&] {
+                         return f.paneText(1) == "OFFLINE" &&
+                                f.action(Command::Connect)->isEnabled();
+                     }),
+                     qPrintable(host.played()));
+        }
+        QVERIFY(f.isVisible());
+        QVERIFY(boxes->texts.contains("Connection to host has been lost"));
     }
 
     void closeAsksWhileConnected_data() {
