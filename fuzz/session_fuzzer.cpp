@@ -7,7 +7,9 @@
 // Script: byte 0 and byte 1 are setting flags (see LLVMFuzzerTestOneInput),
 // then a Connect, then events, each an opcode byte (taken modulo kOpCount)
 // and its operands. Every message box or question takes one byte more: how
-// many of the following events run while it is up.
+// many of the following events run while it is up (boxes nest two deep; a
+// deeper one closes at once). Keys and commands that come while a box is up
+// are dropped, as the box keeps them from the window.
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -44,10 +46,10 @@ enum Op : uint8_t {
 const char* const kHosts[] = {"10.0.0.1", "10.0.0.2:992", "host.example.com", "127.0.0.1:23"};
 
 constexpr Command kCommands[] = {
-    Command::Disconnect, Command::ResetTerminal,      Command::ResetConfiguration,
-    Command::Pa1,        Command::Pa2,                Command::Clear,
-    Command::Dup,        Command::FieldMark,          Command::EraseInput,
-    Command::EraseField, Command::Typeahead,          Command::ShowUnprotected,
+    Command::Disconnect, Command::ResetTerminal, Command::ResetConfiguration,
+    Command::Pa1,        Command::Pa2,           Command::Clear,
+    Command::Dup,        Command::FieldMark,     Command::EraseInput,
+    Command::EraseField, Command::Typeahead,     Command::ShowUnprotected,
 };
 
 // Follows the transport contract: never calls back into the session, and is
