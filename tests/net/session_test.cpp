@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "support/recording_transport.h"
 #include "support/recording_ui.h"
@@ -344,6 +345,102 @@ TEST_F(SessionTest, ACloseDuringAMessageBoxWaitsForTheCallToReturn) {
     EXPECT_EQ(uiCalls(), (Calls{"message 32857", "message 32857", "message 32805", "title "}));
     EXPECT_EQ(transportCalls().back(), "close");
     EXPECT_EQ(session.state(), ConnectionState::Offline);
+}
+
+// Wherever the host's close finds the session, it ends it once: with the
+// message, or the reconnect, or the exit the settings ask for; a second close
+// changes nothing, and the next Connect starts afresh.
+TEST_F(SessionTest, EveryEndingEndsTheSessionOnce) {
+    const Bytes negotiation = {0xFF, 0xFD, 0x18, 0xFF, 0xFA, 0x18, 0x01, 0xFF,
+                               0xF0, 0xFF, 0xFD, 0x19, 0xFF, 0xFB, 0x19};
+    const struct {
+        const char* where;
+        int ssl;
+        int proxy;  // 0 none, 1 SOCKS, 2 scripted login
+        std::function<void()> before;
+    } phases[] = {
+        {"after the negotiation", 0, 0, [&] { receive(negotiation); }},
+        {"mid-record", 0, 0,
+         [&] {
+             receive(negotiation);
+             receive({0xF5, 0xC3, 0x11, 0x40});
+         }},
+        {"after a failed write", 0, 0,
+         [&] {
+             transport.accept = -1;
+             receive(negotiation);
+         }},
+        {"awaiting the SOCKS reply", 0, 1, [&] { session.onTimer(timer::ProxyLogin); }},
+        {"mid SOCKS reply", 0, 1,
+         [&] {
+             session.onTimer(timer::ProxyLogin);
+             receive({0x00, 0x5A, 0x00});
+         }},
+        {"after the proxy login", 0, 2, [&] { session.onTimer(timer::ProxyLogin); }},
+        {"mid SSL handshake", 1, 0,
+         [&] {
+             receive({0x16, 0x03, 0x00, 0x00, 0x4A, 0x02});
+         }},
+        {"SSL after SOCKS", 1, 1,
+         [&] {
+             session.onTimer(timer::ProxyLogin);
+             receive({0x00, 0x5A, 0, 0, 0, 0, 0, 0});
+         }},
+    };
+    const struct {
+        int autoreconnect;
+        int exit;
+        Calls ui;
+        Calls transport;
+    } outcomes[] = {
+        {0, 0, {"message 32805", "title "}, {"close"}},
+        {0, 1, {"title ", "exit"}, {"close"}},
+        {1,
+         0,
+         {"title ", "start timer 4 600", "start timer 8 15000", "title mvs"},
+         {"close", "open mvs 23"}},
+    };
+    settings.proxy_host = "proxy";
+    settings.host_name = "mvs";
+    transport.addresses["mvs"] = {10, 1, 2, 3};
+    for (const auto& phase : phases) {
+        for (const auto& outcome : outcomes) {
+            SCOPED_TRACE(std::string(phase.where) + ", autoreconnect " +
+                         std::to_string(outcome.autoreconnect) + ", exit " +
+                         std::to_string(outcome.exit));
+            settings.ssl = phase.ssl;
+            settings.proxy_enable = phase.proxy != 0;
+            settings.proxy_socks_enable = phase.proxy == 1;
+            settings.autoreconnect = outcome.autoreconnect;
+            settings.exit = outcome.exit;
+            transport.accept = 1 << 30;
+            connectOnline();
+            phase.before();
+            uiCalls();
+            transportCalls();
+            session.onClosed();
+            session.onClosed();
+            Calls ui;
+            for (const std::string& call : uiCalls()) {
+                if (call != "stop timer 1") {
+                    ui.push_back(call);
+                }
+            }
+            EXPECT_EQ(ui, outcome.ui);
+            Calls expected = outcome.transport;
+            if (phase.proxy && outcome.autoreconnect) {
+                expected.back() = "open proxy 1080";  // the way it came
+            }
+            EXPECT_EQ(transportCalls(), expected);
+            EXPECT_EQ(session.state(),
+                      outcome.autoreconnect ? ConnectionState::Request : ConnectionState::Offline);
+            EXPECT_FALSE(session.hostNegotiated());
+            settings.autoreconnect = 0;
+            session.abortConnect();
+            uiCalls();
+            transportCalls();
+        }
+    }
 }
 
 TEST_F(SessionTest, ANotificationForAnEndedConnectionIsDropped) {
