@@ -2,9 +2,12 @@
 """Drives kestrel-script against chaos_host.py.
 
   chaos_script.py KESTREL_SCRIPT [--batches B] [--sessions S] [--parallel P] [--base N]
+                  [--host-port PORT] [--connect-port PORT] [--setting "KEY VALUE"]...
 
 Runs B kestrel-script processes, P at a time, each against a chaos host of its
-own. Each process connects S times; after each connect it runs a random mix of
+own, or against the one running on --host-port. The terminal connects to the
+host's port, or to --connect-port (a proxy or an SSL server in front of the
+host); each --setting is set first. Each process connects S times; after each connect it runs a random mix of
 waits, typing, attention keys and screen reads, and then disconnects. Some
 processes have autoreconnect on, one has exit on. A process must answer every
 command it got to (one "ok" or "error:" line each), end with status 0 or 1,
@@ -47,19 +50,23 @@ def commands_for(rng, port, sessions, settings):
     return lines
 
 
-def run_batch(script, batch, base, sessions, work):
+def run_batch(script, batch, base, sessions, work, options):
     rng = random.Random(base)
-    settings = ["set alive 1"]
+    settings = ["set alive 1"] + ["set " + setting for setting in options.setting]
     if batch % 3 == 1:
         settings.append("set autoreconnect 1")
     exit_batch = batch % 7 == 6
     if exit_batch:
         settings.append("set exit 1")
-    host = subprocess.Popen([sys.executable, os.path.join(HERE, "chaos_host.py"), str(base)],
-                            stdout=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
-    try:
+    host = None
+    if options.host_port:
+        port = options.host_port
+    else:
+        host = subprocess.Popen([sys.executable, os.path.join(HERE, "chaos_host.py"), str(base)],
+                                stdout=subprocess.PIPE, text=True, preexec_fn=die_with_parent)
         port = int(host.stdout.readline().split()[-1])
-        lines = commands_for(rng, port, sessions, settings)
+    try:
+        lines = commands_for(rng, options.connect_port or port, sessions, settings)
         env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config%d" % batch))
         try:
             done = subprocess.run([script], input="\n".join(lines) + "\n", env=env,
@@ -78,9 +85,11 @@ def run_batch(script, batch, base, sessions, work):
             verdict = "ok"
         return batch, verdict, done.stdout[-3000:], done.stderr[-2000:]
     finally:
-        host.kill()
-        seeds = host.stdout.read()
-        host.wait()
+        seeds = ""
+        if host:
+            host.kill()
+            seeds = host.stdout.read()
+            host.wait()
         with open(os.path.join(work, "host%d.log" % batch), "w") as log:
             log.write(seeds)
 
@@ -92,13 +101,16 @@ def main():
     parser.add_argument("--sessions", type=int, default=40)
     parser.add_argument("--parallel", type=int, default=2)
     parser.add_argument("--base", type=int, default=0)
+    parser.add_argument("--host-port", type=int)
+    parser.add_argument("--connect-port", type=int)
+    parser.add_argument("--setting", action="append", default=[])
     options = parser.parse_args()
     failures = 0
     endings = collections.Counter()
     with tempfile.TemporaryDirectory() as work, \
             concurrent.futures.ThreadPoolExecutor(options.parallel) as pool:
         jobs = [pool.submit(run_batch, options.script, batch,
-                            options.base + batch * 1000, options.sessions, work)
+                            options.base + batch * 1000, options.sessions, work, options)
                 for batch in range(options.batches)]
         for job in jobs:
             batch, verdict, out, err = job.result()
@@ -111,7 +123,8 @@ def main():
                 print("--- its last output:\n" + out + "\n--- stderr:\n" + err)
                 with open(os.path.join(work, "host%d.log" % batch)) as log:
                     print("--- host's seeds:\n" + "".join(log.readlines()[-5:]))
-    print("host endings: " + ", ".join("%s %d" % item for item in sorted(endings.items())))
+    if endings:
+        print("host endings: " + ", ".join("%s %d" % item for item in sorted(endings.items())))
     print("%d processes, %d sessions each: %d failed" % (options.batches, options.sessions,
                                                          failures))
     return 1 if failures else 0
