@@ -32,6 +32,7 @@ CMainFrame::CMainFrame(const ParsedCommandLine& commandLine, SettingsStore& stor
     configuration_ = loadSettings(store_, ui_, environment, commandLine_.toSettings());
 
     view_ = new CStrandView(configuration_.settings, ui_, this);
+    terminal().setClipboard(&clipboard_);
     setCentralWidget(view_);
     ui_.setRepaintHandler([this](Repaint kind) {
         if (view_) {
@@ -61,6 +62,7 @@ CMainFrame::CMainFrame(const ParsedCommandLine& commandLine, SettingsStore& stor
 
     bindWindowCommands();
     buildMenus();
+    buildContextMenu();
     buildToolbar();
     buildStatusBar();
     if (commandLine_.noMenu) {
@@ -204,7 +206,7 @@ QAction* CMainFrame::makeAction(Command command, const QString& label) {
     auto* action = new QAction(label, this);
     action->setData(int(command));
     action->setStatusTip(QString::fromStdString(commandPrompt(command)));
-    action->setEnabled(available(command));
+    action->setEnabled(available(command) && commandEnabled(command, terminal().commandState()));
     action->setCheckable(commandCheckable(command));
     connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
     return action;
@@ -282,6 +284,9 @@ void CMainFrame::updateActions() {
     for (const auto& [command, action] : toolbarActions_) {
         refresh(command, action);
     }
+    for (const auto& [command, action] : contextActions_) {
+        refresh(command, action);
+    }
 }
 
 // ---- menus, toolbar, status bar
@@ -305,6 +310,28 @@ void CMainFrame::buildMenus() {
         }
         connect(top, &QMenu::aboutToShow, this, [this] { updateActions(); });
     }
+}
+
+void CMainFrame::buildContextMenu() {
+    contextMenu_ = new QMenu(this);
+    for (const MenuEntry& entry : contextMenu()) {
+        if (!entry.command) {
+            contextMenu_->addSeparator();
+            continue;
+        }
+        const Command command = *entry.command;
+        QAction* action = menuActions_.contains(command) ? menuActions_[command] : nullptr;
+        if (!action) {
+            action = makeAction(command, qt(commandInfo(command).label));
+            contextActions_[command] = action;
+        }
+        contextMenu_->addAction(action);
+    }
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        updateActions();
+        contextMenu_->popup(view_->mapToGlobal(at));
+    });
 }
 
 void CMainFrame::buildToolbar() {

@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "app/desktop_clipboard.h"
 #include "app/desktop_ui.h"
 #include "app/strand_doc.h"
 #include "app/strand_view.h"
@@ -63,6 +64,7 @@ class CMainFrame : public QMainWindow {
 
   private:
     void buildMenus();
+    void buildContextMenu();
     void buildToolbar();
     void buildStatusBar();
     void bindWindowCommands();
@@ -82,13 +84,17 @@ class CMainFrame : public QMainWindow {
     DesktopUi ui_;
     Configuration configuration_;
     CStrandDoc document_;
+    DesktopClipboard clipboard_{configuration_.settings};
     CStrandView* view_ = nullptr;
+    QMenu* contextMenu_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::array<QLabel*, 6> panes_{};
     StatusLine statusLine_;
     // What the window does for the commands that need it.
     std::map<Command, std::function<void()>> windowCommands_;
     std::map<Command, QAction*> menuActions_;
+    // The context menu's items that no main menu holds.
+    std::map<Command, QAction*> contextActions_;
     std::multimap<Command, QAction*> toolbarActions_;
     QMetaObject::Connection idleConnection_;
     bool idlePending_ = true;

@@ -68,6 +68,9 @@ void CStrandView::followSettings(SettingsEffect effects) {
 }
 
 void CStrandView::placeCursor() {
+    // The selection's flags go into the image first, so that their cells are
+    // painted with the rest.
+    terminal_->refreshSelection();
     const Settings& settings = terminal_->settings;
     const CursorMove move =
         cursor_.place(terminal_->image, terminal_->engine.cursorAddress, focus_, settings.blink);
@@ -240,26 +243,33 @@ std::optional<std::pair<int, int>> CStrandView::cellAt(QPointF position) const {
 }
 
 void CStrandView::mousePressEvent(QMouseEvent* event) {
-    pressedCell_.reset();
     if (event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    // The click that gives the window the focus does not move the cursor.
+    // The click that gives the window the focus neither marks nor moves the cursor.
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     if (!terminal_->settings.mouse_cursor && now <= focusGainedAt_ + 1) {
         return;
     }
-    pressedCell_ = cellAt(event->position());
+    if (const auto cell = cellAt(event->position())) {
+        terminal_->pressCell(cell->first, cell->second);
+    }
+}
+
+void CStrandView::mouseMoveEvent(QMouseEvent* event) {
+    const auto cell = cellAt(event->position());
+    if ((event->buttons() & Qt::LeftButton) && cell && terminal_->selection.active()) {
+        terminal_->dragToCell(cell->first, cell->second);
+    }
 }
 
 void CStrandView::mouseReleaseEvent(QMouseEvent* event) {
-    const auto released = cellAt(event->position());
-    if (event->button() == Qt::LeftButton && pressedCell_ && released == pressedCell_) {
-        terminal_->clickCell(released->first, released->second);
-        incrementalRepaint();
+    const auto cell = cellAt(event->position());
+    if (event->button() == Qt::LeftButton && cell) {
+        // On the cell of the press: the cursor goes there, the selection ends.
+        terminal_->releaseCell(cell->first, cell->second);
     }
-    pressedCell_.reset();
 }
 
 }  // namespace kestrel

@@ -51,8 +51,10 @@ class CStrandView : public QWidget {
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    // A click (press and release on one cell) moves the cursor there.
+    // A drag marks a block; a click (press and release on one cell) moves
+    // the cursor there.
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }
 
@@ -74,7 +76,6 @@ class CStrandView : public QWidget {
     bool blinkHidden_ = false;
     long cellsPainted_ = 0;
     qint64 focusGainedAt_ = 0;  // whole seconds
-    std::optional<std::pair<int, int>> pressedCell_;
 };
 
 }  // namespace kestrel

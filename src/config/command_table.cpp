@@ -29,7 +29,7 @@ constexpr CommandInfo kCommands[] = {
     {C::Copy, "C&opy", "Copy the selection to the clipboard", {}, E::Selection},
     {C::Paste, "&Paste", "Paste the clipboard into the fields", {}, E::ClipboardText},
     {C::Append, "App&end", "Add the selection to the clipboard"},
-    {C::TableFormat, "&Table format", "Copy with blanks between the fields as tabs", {}, E::Always, &S::table},
+    {C::TableFormat, "&Table format", "Paste each line below the last, from the same column", {}, E::Always, &S::table},
     {C::ShowUnprotected, "Show &Unprotected", "Mark the unprotected fields with the field colour", {}, E::Always, &S::show_unprotected},
     {C::ResetTerminal, "&Reset Terminal", "Unlock the keyboard"},
     {C::ExcelPaste, "Paste in Excel CSV format", "Paste spreadsheet cells one field each", {}, E::Always, &S::excel_paste},

@@ -89,4 +89,29 @@ std::span<const Menu> mainMenu() {
     return kMenus;
 }
 
+std::span<const MenuEntry> contextMenu() {
+    static constexpr MenuEntry kContext[] = {
+        item(C::SelectAll),
+        item(C::Copy),
+        item(C::Paste),
+        item(C::PasteCsv),
+        item(C::Append),
+        item(C::TableFormat),
+        kSeparator,
+        item(macroCommand(C::PlayMacro0, 0)),
+        item(macroCommand(C::PlayMacro0, 1)),
+        item(macroCommand(C::PlayMacro0, 2)),
+        item(macroCommand(C::PlayMacro0, 3)),
+        item(macroCommand(C::PlayMacro0, 4)),
+        item(macroCommand(C::PlayMacro0, 5)),
+        item(macroCommand(C::PlayMacro0, 6)),
+        item(macroCommand(C::PlayMacro0, 7)),
+        item(macroCommand(C::PlayMacro0, 8)),
+        item(macroCommand(C::PlayMacro0, 9)),
+        kSeparator,
+        item(C::StopRecord),
+    };
+    return kContext;
+}
+
 }  // namespace kestrel

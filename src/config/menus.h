@@ -1,6 +1,5 @@
-// The layout of the main menu: which commands stand in which menu, in which
-// order, with separators and submenus. The items' labels come from the
-// command table.
+// The layout of the main menu and the view's context menu: which commands stand in which menu, in
+// which order, with separators and submenus. The items' labels come from the command table.
 #pragma once
 
 #include <optional>
@@ -25,5 +24,7 @@ struct Menu {
 
 // The main menu, in order.
 std::span<const Menu> mainMenu();
+// The terminal view's context menu, in order.
+std::span<const MenuEntry> contextMenu();
 
 }  // namespace kestrel

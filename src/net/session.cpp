@@ -409,6 +409,9 @@ void Session::feed(const uint8_t* data, size_t length) {
 
 void Session::receive(const uint8_t* data, size_t length) {
     ++segmentsReceived_;
+    if (received_) {
+        received_();
+    }
     log_.writeEntry(kTagReceived, data, length);
 
     std::vector<uint8_t> afterReply;

@@ -93,6 +93,8 @@ class Session : private TelnetPeer, private SslPeer {
     // Runs at every connect, before anything else (the automatic login may run
     // again on the new connection).
     void setConnecting(std::function<void()> action) { connecting_ = action; }
+    // Called for each read from the host, before it is processed.
+    void setReceived(std::function<void()> handler) { received_ = handler; }
     // Called after each record the engine took, with its length and whether
     // the engine has a reply pending; without it a pending reply is sent.
     void setRecordDelivered(std::function<void(size_t length, bool pending)> handler) {
@@ -190,6 +192,7 @@ class Session : private TelnetPeer, private SslPeer {
     std::function<void(const std::vector<uint8_t>&)> offlineOutput_;
     std::function<void(size_t, bool)> recordDelivered_;
     std::function<void()> connecting_;
+    std::function<void()> received_;
 
     std::unique_ptr<netop> negotiation_;
     SslClient ssl_;

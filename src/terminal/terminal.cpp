@@ -9,6 +9,7 @@
 #include "engine/read_reply.h"
 #include "mapping/ebcdic_file.h"
 #include "mapping/key_file.h"
+#include "terminal/clipboard_forms.h"
 
 namespace kestrel {
 
@@ -23,6 +24,13 @@ Terminal::Terminal(Settings& inForce, UserInterface& ui, Transport& transport)
     session.setRecordDelivered(
         [this](size_t length, bool pending) { recordDelivered(length, pending); });
     session.setConnecting([this] { resetAutoLogin(engine); });
+    // Whatever the host sends ends a selection: each read, and each record
+    // (also one that comes without a read).
+    session.setReceived([this] {
+        if (selection.active()) {
+            deselect();
+        }
+    });
 }
 
 Terminal::~Terminal() {
@@ -30,6 +38,9 @@ Terminal::~Terminal() {
 }
 
 void Terminal::recordDelivered(size_t length, bool pending) {
+    if (selection.active()) {
+        deselect();
+    }
     sendEngineOutput();
     if (session.recordMode() && autoLogin(engine, *this, length, pending)) {
         session.sendPendingRecord();
@@ -53,6 +64,9 @@ void Terminal::keyEvent(int code, bool ctrl, bool shift, int flags) {
 }
 
 void Terminal::characterEvent(int code) {
+    if (selection.active()) {
+        deselect();
+    }
     if (kestrel::characterEvent(engine, *this, code)) {
         session.sendPendingRecord();
     }
@@ -60,6 +74,12 @@ void Terminal::characterEvent(int code) {
 
 void Terminal::typedCharacter(int code) {
     constexpr int kEnter = 13;
+    constexpr int kCtrlC = 3;
+    constexpr int kCtrlV = 0x16;
+    if (settings.use_cv && (code == kCtrlC || code == kCtrlV)) {
+        run(code == kCtrlC ? Command::Copy : Command::Paste);
+        return;
+    }
     if (code == kEnter || (code < 32 && session.recordMode())) {
         return;
     }
@@ -74,6 +94,128 @@ void Terminal::hostFunction(int function) {
 
 void Terminal::clickCell(int row, int column) {
     engine.setCursor(std::clamp(column, 1, vt::kColumns), std::clamp(row, 1, engine.rows()));
+}
+
+void Terminal::pressCell(int row, int column) {
+    selection.press(row, column, engine.rows());
+    engine.ui.repaint(Repaint::Incremental);
+}
+
+void Terminal::dragToCell(int row, int column) {
+    selection.moveTo(row, column, engine.rows());
+    engine.ui.repaint(Repaint::Incremental);
+}
+
+void Terminal::releaseCell(int row, int column) {
+    if (selection.release(row, column, engine.rows())) {
+        clickCell(row, column);
+        engine.ui.repaint(Repaint::Incremental);
+    }
+}
+
+void Terminal::extendSelection(int from, int to) {
+    selection.extend(from / vt::kColumns + 1, from % vt::kColumns + 1, to / vt::kColumns + 1,
+                     to % vt::kColumns + 1, engine.rows());
+    engine.ui.repaint(Repaint::Incremental);
+}
+
+void Terminal::deselect() {
+    selection.clear();
+    engine.ui.repaint(Repaint::Full);
+}
+
+void Terminal::copy(bool append) {
+    if (!selection.active()) {
+        return;
+    }
+    const CellRect area = selection.rectangle();
+    std::string text = selectionText(image, area);
+    std::string csv = selectionCsv(image, area);
+    if (clipboard_) {
+        if (append) {
+            // The separators go in even when the clipboard held nothing.
+            text = clipboard_->text().value_or("") + "\r\n" + text;
+            csv = clipboard_->csv().value_or("") + "\n" + csv;
+        }
+        clipboard_->write(text, csv);  // a clipboard that cannot be written loses it
+    }
+    deselect();
+}
+
+void Terminal::cut() {
+    if (!selection.active()) {
+        return;
+    }
+    const CellRect area = selection.rectangle();
+    copy(false);
+    setInsertMode(engine, 0);
+    // Typed as the operator would: protected cells refuse the blank.
+    bool output = false;
+    for (int row = area.top; row <= area.bottom; ++row) {
+        for (int column = area.left; column <= area.right; ++column) {
+            engine.setCursor(column, row);
+            output = kestrel::characterEvent(engine, *this, ' ') || output;
+        }
+    }
+    setInputError(engine, 0);
+    if (output) {
+        session.sendPendingRecord();
+    }
+}
+
+void Terminal::paste(bool csv) {
+    if (!clipboard_) {
+        return;
+    }
+    const std::optional<std::string> csvData = clipboard_->csv();
+    if (csv && !csvData) {
+        engine.ui.beep(MessageIcon::Warning);
+        return;
+    }
+    const bool csvMode = (csv || settings.excel_paste) && csvData;
+    const std::optional<std::string> data = csvMode ? csvData : clipboard_->text();
+    if (!data) {
+        return;
+    }
+    engine.setRenderingSuspended(true);
+    csvPasteRunning_ = csvMode;
+    int start = engine.cursorPosition();
+    bool output = false;
+    bool inQuotes = false;
+    const auto key = [&](int code) {
+        output = kestrel::keyEvent(engine, *this, code, false, false, 0) || output;
+    };
+    for (const char c : *data) {
+        if (c == '\r') {
+            continue;
+        }
+        if (c == '\n') {
+            if (settings.table) {
+                // Back to the column the paste began in, one row down.
+                engine.setCursor(start);
+                key(key_code::kDown);
+                start = engine.cursorPosition();
+            } else if (csvMode) {
+                newLine(engine);
+            } else {
+                key(key_code::kTab);
+            }
+        } else if (csvMode && c == '"') {
+            inQuotes = !inQuotes;
+        } else if (csvMode && c == ',' && !inQuotes) {
+            key(key_code::kTab);
+        } else {
+            output =
+                kestrel::characterEvent(engine, *this, static_cast<unsigned char>(c)) || output;
+        }
+    }
+    csvPasteRunning_ = false;
+    engine.setRenderingSuspended(false);
+    engine.render();
+    if (output) {
+        sendEngineOutput();
+    }
+    engine.ui.repaint(Repaint::Incremental);
 }
 
 void Terminal::attentionCommand(uint8_t aid, std::string_view name) {
@@ -116,6 +258,13 @@ Terminal::Action Terminal::attention(uint8_t aid, std::string_view name) {
 Terminal::Action Terminal::local(int function) {
     return [function](Terminal& t) {
         t.localCommand(function);
+        return SettingsEffect::None;
+    };
+}
+
+Terminal::Action Terminal::clipboard(void (Terminal::*command)(bool), bool flag) {
+    return [command, flag](Terminal& t) {
+        (t.*command)(flag);
         return SettingsEffect::None;
     };
 }
@@ -166,6 +315,24 @@ const std::map<Command, Terminal::Action>& Terminal::actions() {
         {Command::IgnoreBorder, toggle(Command::IgnoreBorder)},
         {Command::Typeahead, toggle(Command::Typeahead)},
         {Command::Bell, toggle(Command::Bell)},
+        {Command::SelectAll,
+         [](Terminal& t) {
+             t.selection.selectAll(t.engine.rows());
+             t.engine.ui.repaint(Repaint::Full);
+             return SettingsEffect::None;
+         }},
+        {Command::Copy, clipboard(&Terminal::copy, false)},
+        {Command::Append, clipboard(&Terminal::copy, true)},
+        {Command::Cut,
+         [](Terminal& t) {
+             t.cut();
+             return SettingsEffect::None;
+         }},
+        {Command::Paste, clipboard(&Terminal::paste, false)},
+        {Command::PasteCsv, clipboard(&Terminal::paste, true)},
+        {Command::TableFormat, toggle(Command::TableFormat)},
+        {Command::ExcelPaste, toggle(Command::ExcelPaste)},
+        {Command::CtrlDoubleKey, toggle(Command::CtrlDoubleKey)},
     };
     return actions;
 }
@@ -188,6 +355,8 @@ CommandState Terminal::commandState() const {
     CommandState state{settings};
     state.connected = session.connected();
     state.requesting = session.requesting();
+    state.selection = selection.active();
+    state.clipboardText = clipboard_ && clipboard_->hasText();
     return state;
 }
 

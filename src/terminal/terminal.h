@@ -25,8 +25,10 @@
 #include "net/line_mode_display.h"
 #include "net/session.h"
 #include "net/transport.h"
+#include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/user_interface.h"
+#include "terminal/selection.h"
 
 namespace kestrel {
 
@@ -56,6 +58,20 @@ class Terminal : private KeyboardHost {
     void typedCharacter(int code);
     void hostFunction(int function);
     void clickCell(int row, int column);
+
+    // The mouse marks a block: a press on a cell, moves with the button down,
+    // and the release. A release on the cell of the press places the cursor
+    // there instead.
+    void pressCell(int row, int column);
+    void dragToCell(int row, int column);
+    void releaseCell(int row, int column);
+    // Puts the selection into the display image; the view does it before
+    // each paint.
+    void refreshSelection() { selection.refresh(image); }
+
+    // The clipboard of Copy, Append, Cut and Paste; must outlive the terminal.
+    // Without one those commands change no clipboard.
+    void setClipboard(Clipboard* clipboard) { clipboard_ = clipboard; }
 
     // Whether COMMAND (or the command it acts as) is one the terminal runs:
     // what it does needs no window.
@@ -87,11 +103,14 @@ class Terminal : private KeyboardHost {
     LineModeDisplay lineMode;
     TrafficLog log;
     Session session;
+    Selection selection;
 
   private:
     // KeyboardHost
     bool recordMode() const override { return session.recordMode(); }
     void sendRaw(const uint8_t* data, size_t length) override { session.send(data, length, false); }
+    void extendSelection(int from, int to) override;
+    bool autoSkipSuppressed() const override { return csvPasteRunning_; }
 
     // What goes to the host after an engine call that may produce output:
     // ATTN's IAC BRK, SYSREQ's IAC IP, then the pending record.
@@ -104,11 +123,27 @@ class Terminal : private KeyboardHost {
     static Action attention(uint8_t aid, std::string_view name);
     static Action local(int function);
     static Action toggle(Command command);
+    // A clipboard command: COMMAND of this terminal with FLAG.
+    static Action clipboard(void (Terminal::*command)(bool), bool flag);
     // The toolbar commands Clear, PA1, PA2 and PA3: the key without the lock check.
     void attentionCommand(uint8_t aid, std::string_view name);
     // The toolbar commands that run a local function (a HostFunction code) at
     // once, without the lock check: Erase Input, Erase Field, Dup, Field Mark.
     void localCommand(int function);
+
+    // Ends the selection and repaints the whole screen.
+    void deselect();
+    // Copy, or Append when APPEND is set: both forms of the selection to the
+    // clipboard, after what it holds for Append.
+    void copy(bool append);
+    // Copy, then a blank typed on every cell of the selection.
+    void cut();
+    // Types the clipboard into the fields: its CSV form when CSV is set or
+    // excel_paste is on and it has one, else its text form.
+    void paste(bool csv);
+
+    Clipboard* clipboard_ = nullptr;
+    bool csvPasteRunning_ = false;
 };
 
 }  // namespace kestrel

@@ -300,8 +300,9 @@ class MainFrameTest : public QObject {
         }
         QCOMPARE(commands, (std::vector<int>{32771, 32777, 57635, 57634, 57637, 32811, 57664, 32831,
                                              32832, 32833, 32834, 32836, 32838, 32840}));
-        // Commands still to come are there, but disabled.
+        // Cut waits for a selection; commands still to come are there, but disabled.
         QVERIFY(!f.toolbar()->actions()[2]->isEnabled());  // Cut
+        QVERIFY(!f.toolbar()->actions()[5]->isEnabled());  // Print Screen
         QVERIFY(f.toolbar()->actions()[7]->isEnabled());   // PA1
     }
 
@@ -403,8 +404,9 @@ class MainFrameTest : public QObject {
         showUnprotected->trigger();
         QCOMPARE(settings.show_unprotected, 1);
         QVERIFY(showUnprotected->isChecked());
-        // A toggle whose feature is still to come stays disabled.
-        QVERIFY(!f.action(Command::TableFormat)->isEnabled());
+        f.action(Command::TableFormat)->trigger();
+        QCOMPARE(settings.table, 1);
+        QVERIFY(f.action(Command::TableFormat)->isChecked());
 
         // Hiding the toolbar is kept in its setting, and written at exit.
         f.action(Command::Toolbar)->trigger();

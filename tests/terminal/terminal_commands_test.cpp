@@ -69,7 +69,7 @@ TEST_F(TerminalCommands, TogglesFlipTheirSettingAndSayWhatTheWindowMustDo) {
 
 TEST_F(TerminalCommands, WindowCommandsAreNotTheTerminals) {
     for (Command command : {Command::Connect, Command::ConnectButton, Command::Exit, Command::About,
-                            Command::Font, Command::Copy}) {
+                            Command::Font, Command::PrintScreen}) {
         EXPECT_FALSE(Terminal::runs(command)) << int(command);
         EXPECT_EQ(terminal.run(command), std::nullopt) << int(command);
     }

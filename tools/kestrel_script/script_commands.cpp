@@ -52,7 +52,8 @@ void printHexRow(std::ostream& out, const uint32_t* values, int count) {
 
 // Commands of the terminal that need parts not built yet.
 bool isKnownCommand(const std::string& word) {
-    static const char* const kCommands[] = {"macro", "copy", "paste", "paste-csv"};
+    static const char* const kCommands[] = {"macro", "macro-record", "macro-stop", "macro-play",
+                                            "mail"};
     return std::find(std::begin(kCommands), std::end(kCommands), word) != std::end(kCommands);
 }
 // SECONDS as milliseconds; FALLBACK seconds when empty; -1 when not a number.
@@ -86,6 +87,7 @@ constexpr long kConnectLimitMilliseconds = 300000;
 
 ScriptCommands::ScriptCommands(Terminal& terminal, ScriptUi& ui, std::ostream& out)
     : terminal_(terminal), ui_(ui), out_(out) {
+    terminal_.setClipboard(&clipboard_);
     terminal_.session.setOfflineOutput([this](const std::vector<uint8_t>& bytes) {
         char digits[3];
         out_ << "sent: ";
@@ -155,6 +157,22 @@ std::string ScriptCommands::run(const std::string& word, const std::string& rest
         {"key", &ScriptCommands::key},
         {"pckey", &ScriptCommands::pcKey},
         {"cursor", &ScriptCommands::cursor},
+        {"select", &ScriptCommands::select},
+        {"select-all",
+         [](ScriptCommands& self, const std::string&) {
+             return self.clipboardCommand(Command::SelectAll);
+         }},
+        {"copy", [](ScriptCommands& self,
+                    const std::string&) { return self.clipboardCommand(Command::Copy); }},
+        {"append", [](ScriptCommands& self,
+                      const std::string&) { return self.clipboardCommand(Command::Append); }},
+        {"cut", [](ScriptCommands& self,
+                   const std::string&) { return self.clipboardCommand(Command::Cut); }},
+        {"paste",
+         [](ScriptCommands& self, const std::string& text) { return self.paste(text, false); }},
+        {"paste-csv",
+         [](ScriptCommands& self, const std::string& text) { return self.paste(text, true); }},
+        {"clipboard", printing(&ScriptCommands::printClipboard)},
         {"quit", [](ScriptCommands&, const std::string&) { return std::string(); }},
     };
     if (const auto found = kHandlers.find(word); found != kHandlers.end()) {

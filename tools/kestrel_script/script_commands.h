@@ -41,12 +41,18 @@ class ScriptCommands {
     std::string set(const std::string& rest);
     std::string get(const std::string& key);
     std::string sleep(const std::string& milliseconds);
+    // The selection and clipboard commands (script_clipboard.cpp).
+    std::string select(const std::string& cells);
+    std::string clipboardCommand(Command command);
+    std::string paste(const std::string& text, bool csv);
+    void printClipboard();
     // Processes events until DONE holds or MILLISECONDS pass; whether DONE held.
     bool processEventsUntil(const std::function<bool()>& done, long milliseconds);
 
     Terminal& terminal_;
     ScriptUi& ui_;
     std::ostream& out_;
+    MemoryClipboard clipboard_;
     // Segments received and line-mode bytes drawn when the last command other
     // than a wait began.
     uint64_t segmentsAtCommand_ = 0;
