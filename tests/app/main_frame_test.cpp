@@ -6,8 +6,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
@@ -393,6 +395,32 @@ class MainFrameTest : public QObject {
         // The prompt of an item is the string table's where it has one.
         QCOMPARE(f.action(Command::IgnoreBorder)->statusTip(),
                  QString("Ignore border in font size calculation"));
+    }
+
+    // The view's context menu: the clipboard items, enabled by their rules,
+    // and the macro items, which are still to come.
+    void contextMenuHoldsTheClipboardItems() {
+        CMainFrame& f = start("");
+        f.showPlaced();
+        f.terminal().run(Command::SelectAll);
+        QGuiApplication::clipboard()->setText("from another program");
+        emit f.view().customContextMenuRequested(QPoint(5, 5));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QStringList items;
+        for (QAction* action : menu->actions()) {
+            items << (action->isSeparator() ? QString("-")
+                                            : action->text() + (action->isEnabled() ? "" : " x"));
+        }
+        menu->close();
+        QStringList expected = {"Select &All", "C&opy",         "&Paste", "Paste csv",
+                                "App&end",     "&Table format", "-"};
+        for (int n = 0; n <= 9; ++n) {
+            expected << QString("ALT %1 x").arg(n);
+        }
+        expected << "-"
+                 << "Stop Record x";
+        QCOMPARE(items, expected);
     }
 
     void togglesFlipTheirSettingAndShowIt() {

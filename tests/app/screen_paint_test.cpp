@@ -261,6 +261,7 @@ class ScreenPaintTest : public QObject {
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, cell10x20);
         QVERIFY(view->hasFocus());
         QCOMPARE(terminal().engine.cursorPosition(), 0x0101);
+        QVERIFY(!terminal().selection.active());
 
         terminal().settings.mouse_cursor = 1;
         QTest::mouseClick(view.get(), Qt::LeftButton, {}, cell10x20);
@@ -269,6 +270,32 @@ class ScreenPaintTest : public QObject {
         QTest::mousePress(view.get(), Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseRelease(view.get(), Qt::LeftButton, {}, QPoint(2 + 3 * cell().cellWidth, 2));
         QCOMPARE(terminal().engine.cursorPosition(), (10 << 8) | 20);
+    }
+
+    void dragMarksABlockThatCopiesAsShown() {
+        start();
+        MemoryClipboard clipboard;
+        terminal().setClipboard(&clipboard);
+        terminal().settings.mouse_cursor = 1;
+        const auto at = [this](int row, int column) {
+            return QPoint((column - 1) * cell().cellWidth + 2, (row - 1) * cell().cellHeight + 2);
+        };
+        QTest::mousePress(view.get(), Qt::LeftButton, {}, at(3, 6));
+        QTest::mouseMove(view.get(), at(1, 2));
+        QTest::mouseRelease(view.get(), Qt::LeftButton, {}, at(1, 2));
+        QCOMPARE(terminal().selection.rectangle(), (CellRect{2, 1, 6, 3}));
+        view->incrementalRepaint();  // as the terminal's repaint request does in the window
+        QCOMPARE(terminal().image.cell(2, 4) & display::Selected, display::Selected);
+        QCOMPARE(terminal().image.cell(4, 4) & display::Selected, 0u);
+
+        terminal().run(Command::Copy);
+        std::string expected;
+        for (int row = 1; row <= 3; ++row) {
+            expected += (row > 1 ? "\r\n" : "") + terminal().image.rowText(row).substr(1, 5);
+        }
+        QCOMPARE(clipboard.text(), std::optional(expected));
+        view->incrementalRepaint();
+        QCOMPARE(terminal().image.cell(2, 4) & display::Selected, 0u);
     }
 
     void typingOneCharacterRepaintsItsCellAndTheCursorCell() {

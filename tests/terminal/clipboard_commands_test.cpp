@@ -194,6 +194,18 @@ TEST_F(ClipboardCommands, CtrlCAndCtrlVCopyAndPasteOnlyWithTheSetting) {
     EXPECT_EQ(clipboard.text(), "XY");
 }
 
+TEST_F(ClipboardCommands, ShiftedCursorKeysMarkFromWhereTheCursorWas) {
+    threeFields();
+    settings.shift_arrow = 1;
+    terminal.keyEvent(key_code::kRight, false, true, 0);
+    terminal.keyEvent(key_code::kDown, false, true, 0);
+    EXPECT_EQ(terminal.selection.rectangle(), (CellRect{2, 2, 3, 3}));
+    settings.shift_arrow = 0;
+    terminal.selection.clear();
+    terminal.keyEvent(key_code::kRight, false, true, 0);
+    EXPECT_FALSE(terminal.selection.active());
+}
+
 TEST_F(ClipboardCommands, TypingAndHostDataEndTheSelection) {
     threeFields();
     select(2, 2, 3, 3);
