@@ -165,12 +165,7 @@ bool Session::connect(const std::string& host, int port) {
 }
 
 void Session::onConnected() {
-    if (busy()) {
-        waiting_.push_back({Event::Kind::Connected, connection_, 0, {}});
-        return;
-    }
-    Turn turn(*this);
-    handleConnected();
+    take({Event::Kind::Connected, connection_, 0, {}});
 }
 
 void Session::handleConnected() {
@@ -199,12 +194,7 @@ void Session::endSession() {
 }
 
 void Session::onConnectFailed() {
-    if (busy()) {
-        waiting_.push_back({Event::Kind::ConnectFailed, connection_, 0, {}});
-        return;
-    }
-    Turn turn(*this);
-    handleConnectFailed();
+    take({Event::Kind::ConnectFailed, connection_, 0, {}});
 }
 
 void Session::handleConnectFailed() {
@@ -253,6 +243,15 @@ void Session::requestEnd(bool reconnect, bool quiet) {
     if (!endRequest_) {
         endRequest_ = EndRequest{reconnect, quiet};
     }
+}
+
+void Session::take(Event event) {
+    if (busy()) {
+        waiting_.push_back(std::move(event));
+        return;
+    }
+    Turn turn(*this);
+    dispatch(event);
 }
 
 void Session::runWaiting() {
@@ -318,12 +317,7 @@ void Session::endConnection(bool reconnect, bool quiet) {
 }
 
 void Session::onClosed() {
-    if (busy()) {
-        waiting_.push_back({Event::Kind::Closed, connection_, 0, {}});
-        return;
-    }
-    Turn turn(*this);
-    handleClosed();
+    take({Event::Kind::Closed, connection_, 0, {}});
 }
 
 void Session::handleClosed() {
@@ -338,12 +332,7 @@ void Session::handleClosed() {
 }
 
 void Session::onTimer(int id) {
-    if (busy()) {
-        waiting_.push_back({Event::Kind::Timer, connection_, id, {}});
-        return;
-    }
-    Turn turn(*this);
-    handleTimer(id);
+    take({Event::Kind::Timer, connection_, id, {}});
 }
 
 void Session::handleTimer(int id) {
@@ -385,6 +374,7 @@ void Session::sendProxyLogin() {
 
 void Session::onData(const uint8_t* data, size_t length) {
     length = std::min(length, kReadSize);
+    // Copied only when it must wait.
     if (busy()) {
         waiting_.push_back({Event::Kind::Data, connection_, 0, {data, data + length}});
         return;

@@ -149,6 +149,8 @@ class Session : private TelnetPeer, private SslPeer {
     // Runs the end asked for and the notifications that waited, once the
     // outermost call has returned.
     void runWaiting();
+    // Handles EVENT now, or once the session is no longer busy.
+    void take(Event event);
     void dispatch(Event& event);
     void requestEnd(bool reconnect, bool quiet);
 

@@ -55,11 +55,13 @@ class MessageBoxAnswerer : public QObject {
     QTimer timer_;
 };
 
-// The demo host on a free loopback port, for as long as the test runs.
-class DemoHost {
+// A host program on a loopback port it picked and names in a line
+// "listening on PORT", for as long as the test runs.
+class HostProcess {
   public:
-    DemoHost() {
-        process_.start(QStringLiteral(KESTREL_DEMO_HOST), {"-port", "0"});
+    HostProcess(const QString& program, const QStringList& arguments) {
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(program, arguments);
         process_.waitForStarted();
         while (port_ == 0 && process_.waitForReadyRead(30000)) {
             const QString line = QString::fromUtf8(process_.readLine()).trimmed();
@@ -68,42 +70,31 @@ class DemoHost {
             }
         }
     }
-    ~DemoHost() {
+    ~HostProcess() {
         process_.kill();
         process_.waitForFinished();
     }
     int port() const { return port_; }
+    // What the host has written since the port line.
+    QString output() { return QString::fromUtf8(process_.readAll()); }
 
   private:
     QProcess process_;
     int port_ = 0;
 };
 
-// The host that misbehaves on purpose: connection number i plays seed BASE + i.
-class ChaosHost {
+// The demo host.
+class DemoHost : public HostProcess {
   public:
-    explicit ChaosHost(int base) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("python3", {KESTREL_CHAOS_HOST, QString::number(base)});
-        process_.waitForStarted();
-        while (port_ == 0 && process_.waitForReadyRead(30000)) {
-            const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-            if (line.startsWith("listening on ")) {
-                port_ = line.mid(13).toInt();
-            }
-        }
-    }
-    ~ChaosHost() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    int port() const { return port_; }
-    // What the host said of the sessions it has played so far.
-    QString played() { return QString::fromUtf8(process_.readAll()); }
+    DemoHost() : HostProcess(QStringLiteral(KESTREL_DEMO_HOST), {"-port", "0"}) {}
+};
 
-  private:
-    QProcess process_;
-    int port_ = 0;
+// The host that misbehaves on purpose: connection number i plays seed BASE + i
+// and says so in a line of its output.
+class ChaosHost : public HostProcess {
+  public:
+    explicit ChaosHost(int base)
+        : HostProcess("python3", {KESTREL_CHAOS_HOST, QString::number(base)}) {}
 };
 
 // Runs the event loop as the program does, blocking between events, so the
@@ -570,7 +561,7 @@ class MainFrameTest : public QObject {
                          return f.paneText(1) == "OFFLINE" &&
                                 f.action(Command::Connect)->isEnabled();
                      }),
-                     qPrintable(host.played()));
+                     qPrintable(host.output()));
         }
         QVERIFY(f.isVisible());
         QVERIFY(boxes->texts.contains("Connection to host has been lost"));
