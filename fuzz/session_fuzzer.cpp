@@ -1,6 +1,7 @@
 // The whole terminal on a scripted connection. The input is a script of the
 // events an event loop hands to a Terminal: host bytes, connect outcomes,
-// closes, timer ticks, keys and commands. Message boxes are modal: while one
+// closes, timer ticks, keys, commands, mouse drags and what other programs put
+// on the clipboard. Message boxes are modal: while one
 // is up, the next few events of the script run inside the call that showed
 // it, as they do while a real box waits for the user.
 //
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "mapping/key_names.h"
+#include "platform/clipboard.h"
 #include "terminal/terminal.h"
 
 namespace {
@@ -40,16 +42,22 @@ enum Op : uint8_t {
     Connect,        // byte: the Connect command (its dialog is modal) to one of kHosts,
                     //       bit 2 makes the socket fail to open
     Disconnect,     // the Disconnect command
+    Drag,           // four bytes: a mouse drag from (row, column) to (row, column)
+    ClipboardData,  // flag byte (bit 0 text, bit 1 CSV), length byte, that many
+                    // bytes: what another program put on the clipboard
     kOpCount
 };
 
 const char* const kHosts[] = {"10.0.0.1", "10.0.0.2:992", "host.example.com", "127.0.0.1:23"};
 
 constexpr Command kCommands[] = {
-    Command::Disconnect, Command::ResetTerminal, Command::ResetConfiguration,
-    Command::Pa1,        Command::Pa2,           Command::Clear,
-    Command::Dup,        Command::FieldMark,     Command::EraseInput,
-    Command::EraseField, Command::Typeahead,     Command::ShowUnprotected,
+    Command::Disconnect,  Command::ResetTerminal, Command::ResetConfiguration,
+    Command::Pa1,         Command::Pa2,           Command::Clear,
+    Command::Dup,         Command::FieldMark,     Command::EraseInput,
+    Command::EraseField,  Command::Typeahead,     Command::ShowUnprotected,
+    Command::SelectAll,   Command::Copy,          Command::Append,
+    Command::Cut,         Command::Paste,         Command::PasteCsv,
+    Command::TableFormat, Command::ExcelPaste,
 };
 
 // Follows the transport contract: never calls back into the session, and is
@@ -140,6 +148,7 @@ class Script {
     Terminal* terminal = nullptr;
     ScriptTransport* transport = nullptr;
     ScriptUi* ui = nullptr;
+    MemoryClipboard* clipboard = nullptr;
     int modalDepth = 0;
 
   private:
@@ -238,6 +247,27 @@ bool Script::step() {
                 session.disconnectCommand();
             }
             break;
+        case Drag: {
+            // Rows and columns beyond the screen come as they may from a
+            // window larger than the grid.
+            const int fromRow = byte() % 40, fromColumn = byte() % 90;
+            const int toRow = byte() % 40, toColumn = byte() % 90;
+            if (user) {
+                terminal->pressCell(fromRow, fromColumn);
+                terminal->dragToCell(toRow, toColumn);
+                terminal->releaseCell(toRow, toColumn);
+            }
+            break;
+        }
+        case ClipboardData: {
+            const uint8_t forms = byte();
+            const size_t length = std::min<size_t>(byte(), end_ - p_);
+            const std::string data(p_, p_ + length);
+            p_ += length;
+            clipboard->setText(forms & 1 ? std::optional(data) : std::nullopt);
+            clipboard->setCsv(forms & 2 ? std::optional(data) : std::nullopt);
+            break;
+        }
     }
     return true;
 }
@@ -269,7 +299,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ScriptUi ui(script);
     ui.answerYes = (data[1] >> 4) & 1;
     Terminal terminal(settings, ui, transport);
+    MemoryClipboard clipboard;
+    terminal.setClipboard(&clipboard);
     script.terminal = &terminal;
+    script.clipboard = &clipboard;
     script.transport = &transport;
     script.ui = &ui;
 

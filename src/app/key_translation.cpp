@@ -113,8 +113,7 @@ std::optional<int> controlCharacter(int qtKey, const QString& text) {
 }
 
 // TEXT as one display character, or nothing when it is not exactly one. A
-// character the display set lacks types nothing rather than a '?' the
-// operator did not type.
+// character the display set lacks types nothing.
 std::optional<int> displayCharacter(const QString& text, int fontCharset) {
     if (text.isEmpty()) {
         return std::nullopt;
@@ -122,7 +121,7 @@ std::optional<int> displayCharacter(const QString& text, int fontCharset) {
     const QByteArray utf8 = text.toUtf8();
     const std::string bytes =
         utf8ToDisplay(std::string_view(utf8.constData(), size_t(utf8.size())), fontCharset);
-    if (bytes.size() != 1 || (bytes[0] == '?' && text != QLatin1String("?"))) {
+    if (bytes.size() != 1) {
         return std::nullopt;
     }
     return static_cast<unsigned char>(bytes[0]);

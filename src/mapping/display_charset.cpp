@@ -65,8 +65,7 @@ std::string utf8ToDisplay(std::string_view text, int fontCharset) {
         const size_t result = iconv(converter, &inPointer, &inLeft, &outPointer, &outLeft);
         bytes.append(out.data(), outPointer);
         if (result == size_t(-1) && errno != E2BIG) {
-            // Not in the code page, or not UTF-8: one '?' for the whole character.
-            bytes += '?';
+            // Not in the code page, or not UTF-8: the whole character is skipped.
             do {
                 ++inPointer;
                 --inLeft;

@@ -23,7 +23,9 @@
 #include "app/gethost.h"
 #include "config/command_table.h"
 #include "net/session.h"
+#include "support/host_process.h"
 #include "support/temp_dir.h"
+#include "support/wait_until.h"
 
 namespace kestrel {
 namespace {
@@ -55,40 +57,6 @@ class MessageBoxAnswerer : public QObject {
     QTimer timer_;
 };
 
-// A host program on a loopback port it picked and names in a line
-// "listening on PORT", for as long as the test runs.
-class HostProcess {
-  public:
-    HostProcess(const QString& program, const QStringList& arguments) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(program, arguments);
-        process_.waitForStarted();
-        while (port_ == 0 && process_.waitForReadyRead(30000)) {
-            const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-            if (line.startsWith("listening on ")) {
-                port_ = line.mid(13).toInt();
-            }
-        }
-    }
-    ~HostProcess() {
-        process_.kill();
-        process_.waitForFinished();
-    }
-    int port() const { return port_; }
-    // What the host has written since the port line.
-    QString output() { return QString::fromUtf8(process_.readAll()); }
-
-  private:
-    QProcess process_;
-    int port_ = 0;
-};
-
-// The demo host.
-class DemoHost : public HostProcess {
-  public:
-    DemoHost() : HostProcess(QStringLiteral(KESTREL_DEMO_HOST), {"-port", "0"}) {}
-};
-
 // The host that misbehaves on purpose: connection number i plays seed BASE + i
 // and says so in a line of its output.
 class ChaosHost : public HostProcess {
@@ -96,24 +64,6 @@ class ChaosHost : public HostProcess {
     explicit ChaosHost(int base)
         : HostProcess("python3", {KESTREL_CHAOS_HOST, QString::number(base)}) {}
 };
-
-// Runs the event loop as the program does, blocking between events, so the
-// frame's idle pass runs; until PREDICATE holds or MILLISECONDS pass.
-bool waitUntil(const std::function<bool()>& predicate, int milliseconds = 10000) {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (predicate()) {
-            loop.quit();
-        }
-    });
-    poll.start(10);
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    if (!predicate()) {
-        loop.exec();
-    }
-    return predicate();
-}
 
 // Calls ANSWER with the dialog of type DIALOG as soon as it is open and modal.
 // A modal dialog stays open until it is answered, so looking for it cannot
