@@ -15,6 +15,7 @@ enum class SettingsEffect : unsigned {
     Bars = 1 << 2,                // the toolbar or status bar is shown or hidden
     ReloadMappingFiles = 1 << 3,  // the keyboard map or the EBCDIC table is another file
     RestartLog = 1 << 4,          // the traffic log is another file, or turned on or off
+    Toolbar = 1 << 5,             // the toolbar's buttons changed: build it anew
 };
 
 constexpr SettingsEffect operator|(SettingsEffect a, SettingsEffect b) {

@@ -45,6 +45,14 @@ constexpr Message kMessages[] = {
      "phone resources (Money). Please make sure your system administrator can accept it, before "
      "continue using this special parameter."},
     {32869, "A connect request has been aborted (left mouse key pressed)."},
+    {32895, "It is not possible to play a script when in record mode."},
+    {32896,
+     "Cannot open record file in the Quenta catalog. The name of the record file is kestrel.xxx "
+     "(xxx : 0 - 9)"},
+    {32897, "Recording of a keyboard sequence has been completed."},
+    {32960,
+     "Before playing a script (selected with ALT 0 - 9), you must record a keyboard input "
+     "sequence using the record option in menu - settings - record."},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 // inside startTimer or stopTimer.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace kestrel {
@@ -29,6 +30,12 @@ enum class Repaint { Incremental, Full };
 
 enum class Buttons { OkCancel, YesNo };
 enum class Answer { Ok, Cancel, Yes, No };
+
+// What the "Macro Title" dialog gives back.
+struct MacroTitle {
+    std::string title;
+    bool addButton = false;  // "Add to toolbar as button"
+};
 
 class UserInterface {
   public:
@@ -58,6 +65,12 @@ class UserInterface {
     // Asks the application to close, as its Exit command does, once the
     // caller has returned.
     virtual void postExit() = 0;
+    // The "Macro Title" dialog for macro MACRO (0..9), filled with TITLE:
+    // what the user entered, or nothing on Cancel. A user interface without
+    // dialogs answers Cancel.
+    virtual std::optional<MacroTitle> askMacroTitle(int /*macro*/, const std::string& /*title*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace kestrel

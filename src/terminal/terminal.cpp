@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "config/configuration.h"
 #include "config/mapping_settings.h"
@@ -16,8 +17,7 @@ namespace kestrel {
 Terminal::Terminal(Settings& inForce, UserInterface& ui, Transport& transport)
     : settings(inForce),
       engine(settings, image, ui),
-      // At the end of each host record, keys typed ahead are replayed.
-      extensions([this](vt& e) { replayTypeAhead(e, *this); }),
+      extensions([this](vt&) { afterRecord(); }),
       log(clock, engine.codePage, settings),
       session(settings, engine, lineMode, log, transport, ui) {
     engine.setExtensions(&extensions);
@@ -37,7 +37,19 @@ Terminal::~Terminal() {
     engine.setExtensions(nullptr);
 }
 
+void Terminal::afterRecord() {
+    if (macros.playing() && engine.keyboardUnlocked) {
+        if (engine.pendingRecord.pending) {
+            sendEngineOutput();
+            replySentBeforeMacro_ = true;
+        }
+        macros.continuePlayback();
+    }
+    replayTypeAhead(engine, *this);
+}
+
 void Terminal::recordDelivered(size_t length, bool pending) {
+    pending = pending || std::exchange(replySentBeforeMacro_, false);
     if (selection.active()) {
         deselect();
     }
@@ -269,6 +281,17 @@ Terminal::Action Terminal::clipboard(void (Terminal::*command)(bool), bool flag)
     };
 }
 
+Terminal::Action Terminal::recordMacro(int macro) {
+    return [macro](Terminal& t) { return t.macros.startOrStopRecording(macro); };
+}
+
+Terminal::Action Terminal::playMacro(int macro) {
+    return [macro](Terminal& t) {
+        t.macros.play(macro);
+        return SettingsEffect::None;
+    };
+}
+
 Terminal::Action Terminal::toggle(Command command) {
     return [command](Terminal& t) {
         Settings edited = t.settings;
@@ -282,58 +305,71 @@ Terminal::Action Terminal::toggle(Command command) {
 // settings asks of the window. A command not here is the window's, or not
 // available yet.
 const std::map<Command, Terminal::Action>& Terminal::actions() {
-    static const std::map<Command, Action> actions = {
-        {Command::Disconnect,
-         [](Terminal& t) {
-             t.session.disconnectCommand();
-             return SettingsEffect::None;
-         }},
-        {Command::ResetTerminal,
-         [](Terminal& t) {
-             resetKeyboard(t.engine);
-             return SettingsEffect::None;
-         }},
-        {Command::ResetConfiguration,
-         [](Terminal& t) {
-             Settings edited = t.settings;
-             // The reset also stores a font size; the fit puts the real one back.
-             return resetSettings(edited, t.engine.ui)
-                        ? t.applySettings(edited) | SettingsEffect::RefitFont | SettingsEffect::Bars
-                        : SettingsEffect::None;
-         }},
-        {Command::Pa1, attention(aid::kPa1, "PA1")},
-        {Command::Pa2, attention(aid::kPa2, "PA2")},
-        {Command::Pa3, attention(aid::kPa3, "PA3")},
-        {Command::Clear, attention(aid::kClear, "CLEAR")},
-        {Command::Dup, local(host_function::kDup)},
-        {Command::FieldMark, local(host_function::kFieldMark)},
-        {Command::EraseInput, local(host_function::kEraseInput)},
-        {Command::EraseField, local(host_function::kEraseField)},
-        {Command::ShowUnprotected, toggle(Command::ShowUnprotected)},
-        {Command::Toolbar, toggle(Command::Toolbar)},
-        {Command::StatusBar, toggle(Command::StatusBar)},
-        {Command::IgnoreBorder, toggle(Command::IgnoreBorder)},
-        {Command::Typeahead, toggle(Command::Typeahead)},
-        {Command::Bell, toggle(Command::Bell)},
-        {Command::SelectAll,
-         [](Terminal& t) {
-             t.selection.selectAll(t.engine.rows());
-             t.engine.ui.repaint(Repaint::Full);
-             return SettingsEffect::None;
-         }},
-        {Command::Copy, clipboard(&Terminal::copy, false)},
-        {Command::Append, clipboard(&Terminal::copy, true)},
-        {Command::Cut,
-         [](Terminal& t) {
-             t.cut();
-             return SettingsEffect::None;
-         }},
-        {Command::Paste, clipboard(&Terminal::paste, false)},
-        {Command::PasteCsv, clipboard(&Terminal::paste, true)},
-        {Command::TableFormat, toggle(Command::TableFormat)},
-        {Command::ExcelPaste, toggle(Command::ExcelPaste)},
-        {Command::CtrlDoubleKey, toggle(Command::CtrlDoubleKey)},
-    };
+    static const std::map<Command, Action> actions = [] {
+        std::map<Command, Action> table = {
+            {Command::Disconnect,
+             [](Terminal& t) {
+                 t.session.disconnectCommand();
+                 return SettingsEffect::None;
+             }},
+            {Command::ResetTerminal,
+             [](Terminal& t) {
+                 resetKeyboard(t.engine);
+                 return SettingsEffect::None;
+             }},
+            {Command::ResetConfiguration,
+             [](Terminal& t) {
+                 Settings edited = t.settings;
+                 // The reset also stores a font size; the fit puts the real one back.
+                 return resetSettings(edited, t.engine.ui)
+                            ? t.applySettings(edited) | SettingsEffect::RefitFont |
+                                  SettingsEffect::Bars
+                            : SettingsEffect::None;
+             }},
+            {Command::Pa1, attention(aid::kPa1, "PA1")},
+            {Command::Pa2, attention(aid::kPa2, "PA2")},
+            {Command::Pa3, attention(aid::kPa3, "PA3")},
+            {Command::Clear, attention(aid::kClear, "CLEAR")},
+            {Command::Dup, local(host_function::kDup)},
+            {Command::FieldMark, local(host_function::kFieldMark)},
+            {Command::EraseInput, local(host_function::kEraseInput)},
+            {Command::EraseField, local(host_function::kEraseField)},
+            {Command::ShowUnprotected, toggle(Command::ShowUnprotected)},
+            {Command::Toolbar, toggle(Command::Toolbar)},
+            {Command::StatusBar, toggle(Command::StatusBar)},
+            {Command::IgnoreBorder, toggle(Command::IgnoreBorder)},
+            {Command::Typeahead, toggle(Command::Typeahead)},
+            {Command::Bell, toggle(Command::Bell)},
+            {Command::SelectAll,
+             [](Terminal& t) {
+                 t.selection.selectAll(t.engine.rows());
+                 t.engine.ui.repaint(Repaint::Full);
+                 return SettingsEffect::None;
+             }},
+            {Command::Copy, clipboard(&Terminal::copy, false)},
+            {Command::Append, clipboard(&Terminal::copy, true)},
+            {Command::Cut,
+             [](Terminal& t) {
+                 t.cut();
+                 return SettingsEffect::None;
+             }},
+            {Command::Paste, clipboard(&Terminal::paste, false)},
+            {Command::PasteCsv, clipboard(&Terminal::paste, true)},
+            {Command::TableFormat, toggle(Command::TableFormat)},
+            {Command::ExcelPaste, toggle(Command::ExcelPaste)},
+            {Command::CtrlDoubleKey, toggle(Command::CtrlDoubleKey)},
+            {Command::StopRecord,
+             [](Terminal& t) {
+                 t.macros.stopRecording();
+                 return SettingsEffect::None;
+             }},
+        };
+        for (int macro = 0; macro < kMacroCount; ++macro) {
+            table[macroCommand(Command::RecordMacro0, macro)] = recordMacro(macro);
+            table[macroCommand(Command::PlayMacro0, macro)] = playMacro(macro);
+        }
+        return table;
+    }();
     return actions;
 }
 
@@ -357,6 +393,8 @@ CommandState Terminal::commandState() const {
     state.requesting = session.requesting();
     state.selection = selection.active();
     state.clipboardText = clipboard_ && clipboard_->hasText();
+    state.recording = macros.recording();
+    state.recordingMacro = macros.recordingMacro();
     return state;
 }
 
@@ -396,7 +434,10 @@ std::array<std::string, 6> Terminal::statusPanes() const {
         panes[2] = std::string(15, ' ');
     }
 
-    panes[3] = engine.insertMode ? "INSERT" : std::string(6, ' ');
+    panes[3] = macros.recording()  ? "RECORD"
+               : macros.playing()  ? "PLAY"
+               : engine.insertMode ? "INSERT"
+                                   : std::string(6, ' ');
 
     const int position = engine.cursorPosition();
     panes[4] = std::to_string(position >> 8) + "," + std::to_string(position & 0xFF);

@@ -28,6 +28,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/user_interface.h"
+#include "terminal/macros.h"
 #include "terminal/selection.h"
 
 namespace kestrel {
@@ -104,12 +105,17 @@ class Terminal : private KeyboardHost {
     TrafficLog log;
     Session session;
     Selection selection;
+    Macros macros{*this};
 
   private:
     // KeyboardHost
     bool recordMode() const override { return session.recordMode(); }
     void sendRaw(const uint8_t* data, size_t length) override { session.send(data, length, false); }
     void extendSelection(int from, int to) override;
+    void recordKeyEvent(int code, bool ctrl, bool shift, int flags) override {
+        macros.recordKeyEvent(code, ctrl, shift, flags);
+    }
+    void recordCharacterEvent(int code) override { macros.recordCharacterEvent(code); }
     bool autoSkipSuppressed() const override { return csvPasteRunning_; }
 
     // What goes to the host after an engine call that may produce output:
@@ -125,6 +131,12 @@ class Terminal : private KeyboardHost {
     static Action toggle(Command command);
     // A clipboard command: COMMAND of this terminal with FLAG.
     static Action clipboard(void (Terminal::*command)(bool), bool flag);
+    // The Record submenu's ALT n and the context menu's play items.
+    static Action recordMacro(int macro);
+    static Action playMacro(int macro);
+    // After each host record: a waiting macro goes on, then type-ahead is
+    // replayed.
+    void afterRecord();
     // The toolbar commands Clear, PA1, PA2 and PA3: the key without the lock check.
     void attentionCommand(uint8_t aid, std::string_view name);
     // The toolbar commands that run a local function (a HostFunction code) at
@@ -144,6 +156,9 @@ class Terminal : private KeyboardHost {
 
     Clipboard* clipboard_ = nullptr;
     bool csvPasteRunning_ = false;
+    // The reply a record asked for went out before a macro went on, so that
+    // the macro's keys could not replace it.
+    bool replySentBeforeMacro_ = false;
 };
 
 }  // namespace kestrel

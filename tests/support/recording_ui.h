@@ -56,10 +56,15 @@ class RecordingUi : public UserInterface {
     }
     void stopTimer(int id) override { calls.push_back("stop timer " + std::to_string(id)); }
     void postExit() override { calls.push_back("exit"); }
+    std::optional<MacroTitle> askMacroTitle(int macro, const std::string& title) override {
+        calls.push_back("macro title " + std::to_string(macro) + " " + title);
+        return macroTitle;
+    }
 
     std::vector<std::string> calls;
-    std::vector<Answer> answers;     // given to the next questions, in order
-    std::vector<MessageIcon> icons;  // of the messages, in order
+    std::vector<Answer> answers;           // given to the next questions, in order
+    std::vector<MessageIcon> icons;        // of the messages, in order
+    std::optional<MacroTitle> macroTitle;  // the "Macro Title" dialog's answer; none: Cancel
     // Runs while the next message is shown, as the event loop runs while a
     // message box waits for the user.
     std::function<void()> duringNextMessage;
