@@ -116,8 +116,9 @@ int main(int argc, char** argv) {
     QSettingsStore store("kestrel");
     CommandLineSettings commandLine;
     commandLine.configurationName = options.configurationName;
-    Settings settings =
-        loadSettings(store, ui, systemStartupEnvironment(argv[0]), commandLine).settings;
+    Configuration configuration =
+        loadSettings(store, ui, systemStartupEnvironment(argv[0]), commandLine);
+    Settings& settings = configuration.settings;
     if (options.alternate) {
         settings.alternate = options.alternate;
     }
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
     QtTransport transport;
     Terminal terminal(settings, ui, transport);
     transport.setSession(&terminal.session);
+    // The macro titles stored with the toolbar; a new one stays for this run.
+    terminal.macros.setToolbar(&configuration.toolbar);
     ui.timers.setHandler([&terminal](int id) { terminal.session.onTimer(id); });
     terminal.loadKeyMap(chooseFile(options.keyMap, settings.keyname, "tnkeys.map", argv[0]));
     terminal.loadCodePage(chooseFile(options.codePage, settings.ebcdic_id, "ebcdic.map", argv[0]));

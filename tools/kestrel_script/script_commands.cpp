@@ -52,8 +52,7 @@ void printHexRow(std::ostream& out, const uint32_t* values, int count) {
 
 // Commands of the terminal that need parts not built yet.
 bool isKnownCommand(const std::string& word) {
-    static const char* const kCommands[] = {"macro", "macro-record", "macro-stop", "macro-play",
-                                            "mail"};
+    static const char* const kCommands[] = {"mail"};
     return std::find(std::begin(kCommands), std::end(kCommands), word) != std::end(kCommands);
 }
 // SECONDS as milliseconds; FALLBACK seconds when empty; -1 when not a number.
@@ -173,6 +172,9 @@ std::string ScriptCommands::run(const std::string& word, const std::string& rest
         {"paste-csv",
          [](ScriptCommands& self, const std::string& text) { return self.paste(text, true); }},
         {"clipboard", printing(&ScriptCommands::printClipboard)},
+        {"macro-record", &ScriptCommands::macroRecord},
+        {"macro-stop", [](ScriptCommands& self, const std::string&) { return self.macroStop(); }},
+        {"macro-play", &ScriptCommands::macroPlay},
         {"quit", [](ScriptCommands&, const std::string&) { return std::string(); }},
     };
     if (const auto found = kHandlers.find(word); found != kHandlers.end()) {
@@ -299,7 +301,9 @@ std::string ScriptCommands::wait(const std::string& seconds) {
                 return false;
             }
             if (session.recordMode()) {
-                return engine.keyboardUnlocked != 0;
+                // A playback that waits on the locked keyboard goes on after
+                // the host's answer: done once it has ended.
+                return engine.keyboardUnlocked != 0 && !terminal_.macros.playing();
             }
             if (session.hostNegotiated()) {
                 return false;

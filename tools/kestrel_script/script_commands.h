@@ -46,6 +46,10 @@ class ScriptCommands {
     std::string clipboardCommand(Command command);
     std::string paste(const std::string& text, bool csv);
     void printClipboard();
+    // The macro commands (script_macros.cpp).
+    std::string macroRecord(const std::string& arguments);
+    std::string macroStop();
+    std::string macroPlay(const std::string& arguments);
     // Processes events until DONE holds or MILLISECONDS pass; whether DONE held.
     bool processEventsUntil(const std::function<bool()>& done, long milliseconds);
 

@@ -25,12 +25,16 @@ class ScriptUi : public UserInterface {
     void startTimer(int id, int milliseconds) override { timers.start(id, milliseconds); }
     void stopTimer(int id) override { timers.stop(id); }
     void postExit() override { exitRequested = true; }
+    // The "Macro Title" dialog answers with macroTitle: the macro-record
+    // command's title, or Cancel outside that command.
+    std::optional<MacroTitle> askMacroTitle(int, const std::string&) override { return macroTitle; }
 
     QtTimers timers;
     // The text of the last message shown, for the answer of the command that
     // caused it.
     std::string lastMessage;
     bool exitRequested = false;
+    std::optional<MacroTitle> macroTitle;
 
   private:
     // Prints the line "message: NUMBER TEXT" and keeps TEXT as the last message.
