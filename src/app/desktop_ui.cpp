@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 
+#include "app/macro_title_dialog.h"
 #include "platform/messages.h"
 
 namespace kestrel {
@@ -97,6 +98,14 @@ void DesktopUi::postExit() {
     if (window_) {
         QMetaObject::invokeMethod(window_, "close", Qt::QueuedConnection);
     }
+}
+
+std::optional<MacroTitle> DesktopUi::askMacroTitle(int, const std::string& title) {
+    MacroTitleDialog dialog(title, window_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.answer();
 }
 
 }  // namespace kestrel

@@ -34,6 +34,7 @@ class DesktopUi : public UserInterface {
     void startTimer(int id, int milliseconds) override { timers_.start(id, milliseconds); }
     void stopTimer(int id) override { timers_.stop(id); }
     void postExit() override;
+    std::optional<MacroTitle> askMacroTitle(int macro, const std::string& title) override;
 
   private:
     QPointer<QWidget> window_;

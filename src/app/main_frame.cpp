@@ -33,6 +33,7 @@ CMainFrame::CMainFrame(const ParsedCommandLine& commandLine, SettingsStore& stor
 
     view_ = new CStrandView(configuration_.settings, ui_, this);
     terminal().setClipboard(&clipboard_);
+    terminal().macros.setToolbar(&configuration_.toolbar);
     setCentralWidget(view_);
     ui_.setRepaintHandler([this](Repaint kind) {
         if (view_) {
@@ -286,6 +287,22 @@ void CMainFrame::updateActions() {
     }
     for (const auto& [command, action] : contextActions_) {
         refresh(command, action);
+    }
+    updateMacroTexts();
+}
+
+void CMainFrame::updateMacroTexts() {
+    const Macros& macros = terminal().macros;
+    for (int macro = 0; macro < kMacroCount; ++macro) {
+        const QString text = QString::fromStdString(macros.menuText(macro));
+        for (const Command command : {macroCommand(Command::RecordMacro0, macro),
+                                      macroCommand(Command::PlayMacro0, macro)}) {
+            for (const auto* actions : {&menuActions_, &contextActions_}) {
+                if (const auto found = actions->find(command); found != actions->end()) {
+                    found->second->setText(text);
+                }
+            }
+        }
     }
 }
 

@@ -73,6 +73,8 @@ class CMainFrame : public QMainWindow {
     bool available(Command command) const;
     void followSettings(SettingsEffect effects);
     void updateActions();
+    // The Record submenu's and the context menu's ALT items: "ALT n (title)".
+    void updateMacroTexts();
     void updateTitle();
     void connectCommand();
     void showAbout();

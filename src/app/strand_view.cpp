@@ -204,10 +204,13 @@ void CStrandView::keyPressEvent(QKeyEvent* event) {
     const Settings& settings = terminal_->settings;
     const KeyInput input =
         translateKeyPress(*event, settings.font_charset, settings.num_point != 0);
+    if (input.macroDigit) {
+        terminal_->macros.play(*input.macroDigit);
+        incrementalRepaint();
+        return;
+    }
     if (!input.key && !input.character) {
-        // Alt+digit plays a macro, which is not available yet; the rest is
-        // the menus'.
-        QWidget::keyPressEvent(event);
+        QWidget::keyPressEvent(event);  // the menus'
         return;
     }
     if (input.key) {

@@ -338,8 +338,8 @@ class MainFrameTest : public QObject {
                  QString("Ignore border in font size calculation"));
     }
 
-    // The view's context menu: the clipboard items, enabled by their rules,
-    // and the macro items, which are still to come.
+    // The view's context menu: the clipboard and macro items, enabled by
+    // their rules, the macro items with their titles.
     void contextMenuHoldsTheClipboardItems() {
         CMainFrame& f = start("");
         f.showPlaced();
@@ -357,7 +357,7 @@ class MainFrameTest : public QObject {
         QStringList expected = {"Select &All", "C&opy",         "&Paste", "Paste csv",
                                 "App&end",     "&Table format", "-"};
         for (int n = 0; n <= 9; ++n) {
-            expected << QString("ALT %1 x").arg(n);
+            expected << QString("ALT %1 ()").arg(n);
         }
         expected << "-"
                  << "Stop Record x";
