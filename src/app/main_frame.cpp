@@ -64,6 +64,7 @@ CMainFrame::CMainFrame(const ParsedCommandLine& commandLine, SettingsStore& stor
     bindWindowCommands();
     buildMenus();
     buildContextMenu();
+    updateMacroTexts();
     buildToolbar();
     buildStatusBar();
     if (commandLine_.noMenu) {
