@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "app/gethost.h"
+#include "app/toolbar_customize_dialog.h"
 #include "app/toolbar_icons.h"
 #include "config/menus.h"
 
@@ -18,6 +19,8 @@ namespace kestrel {
 namespace {
 
 constexpr int kFrameMessage = 198;
+// The widest a toolbar button grows with its text.
+constexpr int kToolbarButtonWidth = 180;
 
 QString qt(const char* text) {
     return QString::fromUtf8(text ? text : "");
@@ -197,6 +200,7 @@ void CMainFrame::bindWindowCommands() {
         {Command::Connect, [this] { connectCommand(); }},
         {Command::Exit, [this] { close(); }},
         {Command::About, [this] { showAbout(); }},
+        {Command::CustomizeToolbar, [this] { customizeToolbar(); }},
     };
 }
 
@@ -356,22 +360,64 @@ void CMainFrame::buildToolbar() {
     toolbar_ = addToolBar(QStringLiteral("Standard"));
     toolbar_->setObjectName(QStringLiteral("Standard"));
     toolbar_->setIconSize(QSize(16, 16));
+    rebuildToolbar();
+}
+
+void CMainFrame::rebuildToolbar() {
+    std::vector<int> commands;
     for (const ToolbarButton& button : configuration_.toolbar.buttons()) {
-        const Command command = Command(button.command);
-        QString label = qt(commandInfo(command).label).remove('&');
+        commands.push_back(button.command);
+    }
+    fillToolbar(commands);
+}
+
+void CMainFrame::fillToolbar(const std::vector<int>& commands) {
+    // The old buttons go once the event in hand is done: it may be a click on
+    // one of them.
+    for (QAction* old : toolbar_->actions()) {
+        toolbar_->removeAction(old);
+        old->deleteLater();
+    }
+    toolbarActions_.clear();
+    const ToolbarSlots& arrangement = configuration_.toolbar;
+    for (int number : commands) {
+        const int slot = arrangement.slotForCommand(number);
+        if (slot < 0) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        const Command command = Command(number);
+        const QString label = qt(commandInfo(command).label).remove('&');
         QAction* action = makeAction(command, label);
-        action->setIcon(toolbarIcon(button.slot));
+        action->setIcon(toolbarIcon(slot));
         action->setToolTip(label);
         toolbar_->addAction(action);
-        if (!button.text.empty()) {
+        auto* tool = qobject_cast<QToolButton*>(toolbar_->widgetForAction(action));
+        tool->setMaximumWidth(kToolbarButtonWidth);
+        const std::string& text = arrangement.entries()[slot].text;
+        if (!text.empty()) {
             // A button with a text of its own shows it beside the icon.
-            action->setText(QString::fromStdString(button.text));
-            if (auto* tool = qobject_cast<QToolButton*>(toolbar_->widgetForAction(action))) {
-                tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-            }
+            action->setText(QString::fromStdString(text));
+            tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         }
         toolbarActions_.insert({command, action});
     }
+    updateActions();
+}
+
+// The dialog arranges the configuration's toolbar; the toolbar follows each
+// change at once. It opens once the click that asked for it is over: it may
+// take that very button off the toolbar, and the button must outlive its click.
+void CMainFrame::customizeToolbar() {
+    QTimer::singleShot(0, this, [this] {
+        if (findChild<ToolbarCustomizeDialog*>()) {
+            return;
+        }
+        ToolbarCustomizeDialog dialog(configuration_.toolbar, toolbarCommands(), this);
+        connect(&dialog, &ToolbarCustomizeDialog::toolbarChanged, this,
+                [this](const std::vector<int>& commands) { fillToolbar(commands); });
+        dialog.exec();
+    });
 }
 
 void CMainFrame::buildStatusBar() {

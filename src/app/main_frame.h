@@ -37,6 +37,11 @@ class CMainFrame : public QMainWindow {
     CStrandDoc& document() { return document_; }
     const Configuration& configuration() const { return configuration_; }
     QToolBar* toolbar() { return toolbar_; }
+    // Builds the toolbar's buttons again from the configuration's arrangement,
+    // as after that has changed. The old buttons are deleted at the next pass
+    // of an event loop, so a toolbar button's command whose dialog changes the
+    // toolbar opens that dialog after its click, as Toolbar... does.
+    void rebuildToolbar();
     // The command's menu item; for a command without one, its toolbar button.
     QAction* action(Command command) const;
     // Runs COMMAND as its menu item or toolbar button does, when it is
@@ -66,6 +71,9 @@ class CMainFrame : public QMainWindow {
     void buildMenus();
     void buildContextMenu();
     void buildToolbar();
+    // The toolbar's buttons for COMMANDS in order; a 0 is a separator.
+    void fillToolbar(const std::vector<int>& commands);
+    void customizeToolbar();
     void buildStatusBar();
     void bindWindowCommands();
     QAction* makeAction(Command command, const QString& label);

@@ -2,6 +2,7 @@
 #include "app/toolbar_icons.h"
 
 #include <QFont>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -491,6 +492,35 @@ QPixmap render(const CommandInfo& command, int size) {
     return pixmap;
 }
 
+// PIXMAP with every pixel's colour through CHANGE, its alpha kept.
+template <typename Change>
+QPixmap recoloured(const QPixmap& pixmap, Change change) {
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            line[x] = (line[x] & 0xFF000000u) | (change(line[x]) & 0x00FFFFFFu);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+// The hot image: every colour a third of the way to white.
+QPixmap hot(const QPixmap& normal) {
+    return recoloured(normal, [](QRgb c) {
+        auto lift = [](int v) { return v + (255 - v) / 3; };
+        return qRgb(lift(qRed(c)), lift(qGreen(c)), lift(qBlue(c)));
+    });
+}
+
+// The disabled image: the brightness alone, as a light grey.
+QPixmap greyed(const QPixmap& normal) {
+    return recoloured(normal, [](QRgb c) {
+        const int grey = 128 + qGray(c) / 2;
+        return qRgb(grey, grey, grey);
+    });
+}
+
 }  // namespace
 
 QIcon toolbarIcon(int slot) {
@@ -499,8 +529,12 @@ QIcon toolbarIcon(int slot) {
         return QIcon();
     }
     QIcon icon;
-    icon.addPixmap(render(*command, 16));
-    icon.addPixmap(render(*command, 32));
+    for (int size : {16, 32}) {
+        const QPixmap normal = render(*command, size);
+        icon.addPixmap(normal, QIcon::Normal);
+        icon.addPixmap(hot(normal), QIcon::Active);
+        icon.addPixmap(greyed(normal), QIcon::Disabled);
+    }
     return icon;
 }
 

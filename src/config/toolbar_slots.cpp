@@ -106,8 +106,7 @@ void ToolbarSlots::load(SettingsStore& store, const std::string& section, UserIn
     moveUsedAhead();
 }
 
-void ToolbarSlots::save(SettingsStore& store, const std::string& section,
-                        const std::vector<int>& buttonCommands) {
+void ToolbarSlots::arrange(const std::vector<int>& buttonCommands) {
     for (ToolbarSlot& slot : slots_) {
         slot.used = false;
         slot.position = 0;
@@ -129,7 +128,11 @@ void ToolbarSlots::save(SettingsStore& store, const std::string& section,
             slot.position = next++;
         }
     }
+}
 
+void ToolbarSlots::save(SettingsStore& store, const std::string& section,
+                        const std::vector<int>& buttonCommands) {
+    arrange(buttonCommands);
     for (int n = 0; n < kToolbarSlotCount; ++n) {
         const ToolbarSlot& slot = slots_[n];
         store.writeInt(section, key("newtoolbarused_", n), slot.used ? 1 : 0);

@@ -80,10 +80,14 @@ class ToolbarSlots {
     void load(SettingsStore& store, const std::string& section, UserInterface& ui);
 
     // Takes the arrangement from the toolbar, BUTTON_COMMANDS being the command
-    // of each button in toolbar order, and writes used, position and text of
-    // all 34 slots to SECTION. A command that belongs to no slot (a separator
-    // is 0) is skipped, so the buttons close up; a command met a second time
-    // counts only where it is first met.
+    // of each button in toolbar order: those slots become the used ones in that
+    // order, the others follow in slot order. A command that belongs to no slot
+    // (a separator is 0) is skipped, so the buttons close up; a command met a
+    // second time counts only where it is first met.
+    void arrange(const std::vector<int>& buttonCommands);
+
+    // Arranges as above and writes used, position and text of all 34 slots to
+    // SECTION.
     void save(SettingsStore& store, const std::string& section,
               const std::vector<int>& buttonCommands);
 

@@ -26,6 +26,7 @@
 #include "support/host_process.h"
 #include "support/temp_dir.h"
 #include "support/wait_until.h"
+#include "support/when_modal.h"
 
 namespace kestrel {
 namespace {
@@ -64,22 +65,6 @@ class ChaosHost : public HostProcess {
     explicit ChaosHost(int base)
         : HostProcess("python3", {KESTREL_CHAOS_HOST, QString::number(base)}) {}
 };
-
-// Calls ANSWER with the dialog of type DIALOG as soon as it is open and modal.
-// A modal dialog stays open until it is answered, so looking for it cannot
-// miss it.
-template <typename Dialog>
-void whenModal(std::function<void(Dialog&)> answer) {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, answer] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            answer(*dialog);
-        }
-    });
-    poll->start(10);
-}
 
 std::vector<std::string> split(const QString& commandLine) {
     std::vector<std::string> arguments;

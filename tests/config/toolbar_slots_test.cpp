@@ -240,6 +240,23 @@ TEST_F(ToolbarSlotsTest, SaveAndLoadKeepTheArrangementAndTexts) {
     EXPECT_TRUE(keepsInvariant(reloaded));
 }
 
+// The customisation dialog arranges the model during the run; what is built
+// from it afterwards, such as a new macro button, follows that arrangement.
+TEST_F(ToolbarSlotsTest, ArrangingWritesNothingAndLaterButtonsFollowIt) {
+    ToolbarSlots model;
+    model.arrange({kPa3, 0, kFont, kConnect, 12345, kPa3});
+
+    EXPECT_EQ(commandsOf(model.buttons()), (std::vector<int>{kPa3, kFont, kConnect}));
+    EXPECT_TRUE(keepsInvariant(model));
+    EXPECT_EQ(model.buttonInfo(3, 80)->command, kDisconnect);  // unused ones in slot order
+    EXPECT_EQ(store.readInt(kSection, "newtoolbarpos_0", -1), -1);
+
+    ASSERT_TRUE(model.setMacroButton(1, "Go"));
+    EXPECT_EQ(commandsOf(model.buttons()),
+              (std::vector<int>{kPa3, kFont, kConnect, kPlayAlt0 + 1}));
+    EXPECT_TRUE(keepsInvariant(model));
+}
+
 TEST_F(ToolbarSlotsTest, AButtonSavedTwiceCountsOnceAndTheTableStaysValid) {
     ToolbarSlots model;
     model.save(store, kSection, {kConnect, kCopy, kConnect, kPaste});
