@@ -13,6 +13,8 @@ class QLineEdit;
 namespace kestrel {
 
 class MacroTitleDialog : public QDialog {
+    Q_OBJECT
+
   public:
     // The dialog for a macro whose title is now TITLE (UTF-8).
     explicit MacroTitleDialog(const std::string& title, QWidget* parent = nullptr);

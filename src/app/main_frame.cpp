@@ -246,6 +246,9 @@ void CMainFrame::followSettings(SettingsEffect effects) {
         toolbar_->setVisible(settings.knap_bar != 0);
         statusBar()->setVisible(settings.status_bar != 0);
     }
+    if (has(effects, SettingsEffect::Toolbar)) {
+        rebuildToolbar();  // a macro title became a button
+    }
     view_->followSettings(effects);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <functional>
 
 #include "app/gethost.h"
+#include "app/macro_title_dialog.h"
 #include "config/command_table.h"
 #include "net/session.h"
 #include "support/host_process.h"
@@ -370,6 +372,57 @@ class MainFrameTest : public QObject {
         QVERIFY(f.close());
         QCOMPARE(readInt("1", "knap_bar"), 0);
         QCOMPARE(readInt("1", "show_unprotected"), 1);
+    }
+
+    // ALT 1 recorded through the Record submenu and its title dialog as a
+    // toolbar button, then played with Alt+1 on a new logon panel.
+    void macroRecordedAndPlayedInTheWindow() {
+        DemoHost host;
+        QVERIFY(connectToDemoHost(host));
+        CMainFrame& f = *frame;
+        f.terminal().settings.recordcatalog = work->path().string();
+        whenModal<MacroTitleDialog>([](MacroTitleDialog& dialog) {
+            dialog.titleEdit()->setText("Logon");
+            dialog.buttonBox()->setChecked(true);
+            dialog.accept();
+        });
+        QAction* record = f.action(macroCommand(Command::RecordMacro0, 1));
+        record->trigger();
+        QVERIFY(f.terminal().macros.recording());
+        QCOMPARE(record->text(), QString("ALT 1 (Logon)"));
+        QVERIFY(record->isChecked());
+        QAction* button = f.action(macroCommand(Command::PlayMacro0, 1));
+        QVERIFY(button && f.toolbar()->actions().contains(button));
+        QCOMPARE(button->text(), QString("Logon"));
+        QVERIFY(!button->isEnabled());  // no playing while recording
+
+        QTest::keyClicks(&f.view(), "alice");
+        QTest::keyClick(&f.view(), Qt::Key_Tab);
+        QTest::keyClicks(&f.view(), "demo");
+        QTest::keyClick(&f.view(), Qt::Key_Return);
+        const auto onPanel = [&](const char* title) {
+            return waitUntil([&] {
+                return f.terminal().image.rowText(1).find(title) != std::string::npos &&
+                       f.terminal().engine.keyboardUnlocked;
+            });
+        };
+        QVERIFY(onPanel("MAIN MENU"));
+        f.runCommand(Command::StopRecord);
+        QVERIFY(boxes->texts.contains("Recording of a keyboard sequence has been completed."));
+        QVERIFY(!record->isChecked());
+
+        QTest::keyClick(&f.view(), Qt::Key_F3);
+        QVERIFY(onPanel("LOGON"));
+        QTest::keyClick(&f.view(), Qt::Key_1, Qt::AltModifier);
+        QVERIFY(onPanel("MAIN MENU"));
+        QVERIFY(waitUntil([&] { return !f.terminal().macros.playing(); }));
+
+        // The title and its button come back after a restart.
+        QVERIFY(f.close());
+        CMainFrame& again = start("");
+        QCOMPARE(again.action(macroCommand(Command::RecordMacro0, 1))->text(),
+                 QString("ALT 1 (Logon)"));
+        QCOMPARE(again.action(macroCommand(Command::PlayMacro0, 1))->text(), QString("Logon"));
     }
 
     void sessionWithTheDemoHost() {
