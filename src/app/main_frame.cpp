@@ -3,17 +3,23 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QProcess>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 
 #include "app/gethost.h"
+#include "app/margins_dialog.h"
+#include "app/printer_font_dialog.h"
 #include "app/toolbar_customize_dialog.h"
 #include "app/toolbar_icons.h"
 #include "config/menus.h"
+#include "terminal/mail_file.h"
 
 namespace kestrel {
 namespace {
@@ -37,6 +43,9 @@ CMainFrame::CMainFrame(const ParsedCommandLine& commandLine, SettingsStore& stor
     view_ = new CStrandView(configuration_.settings, ui_, this);
     terminal().setClipboard(&clipboard_);
     terminal().macros.setToolbar(&configuration_.toolbar);
+    // HARDCOPY comes from inside a key: the print dialog waits for its return.
+    terminal().setPrintScreen(
+        [this] { QTimer::singleShot(0, this, [this] { runCommand(Command::PrintScreen); }); });
     setCentralWidget(view_);
     ui_.setRepaintHandler([this](Repaint kind) {
         if (view_) {
@@ -201,7 +210,55 @@ void CMainFrame::bindWindowCommands() {
         {Command::Exit, [this] { close(); }},
         {Command::About, [this] { showAbout(); }},
         {Command::CustomizeToolbar, [this] { customizeToolbar(); }},
+        {Command::PrintScreen, [this] { printScreen(); }},
+        {Command::PrintSetup, [this] { printer_.setup(this); }},
+        {Command::PrinterFont, [this] { printerFont(); }},
+        {Command::PrinterMargins, [this] { printerMargins(); }},
     };
+    // Send as mail needs the desktop's mail facility.
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty()) {
+        windowCommands_[Command::SendMail] = [this] { sendMail(); };
+    }
+}
+
+void CMainFrame::printScreen() {
+    printer_.print(terminal().image, terminal().settings, ui_, this);
+    view_->setFocus();
+}
+
+void CMainFrame::printerFont() {
+    Settings edited = terminal().settings;
+    PrinterFontDialog dialog(edited, int(QGuiApplication::primaryScreen()->logicalDotsPerInchY()),
+                             this);
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.store(edited);
+        followSettings(terminal().applySettings(edited));
+    }
+}
+
+void CMainFrame::printerMargins() {
+    Settings edited = terminal().settings;
+    MarginsDialog dialog(edited, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.store(edited);
+        followSettings(terminal().applySettings(edited));
+    }
+}
+
+void CMainFrame::sendMail() {
+    const std::string directory = QDir::tempPath().toStdString() + "/";
+    const std::optional<std::string> path =
+        writeMailFile(directory, terminal().clock, terminal().image);
+    if (!path) {
+        ui_.showText("Cannot create the mail file " + mailFileName(directory, terminal().clock) +
+                         "; nothing was attached.",
+                     MessageIcon::Warning);
+        return;
+    }
+    if (!QProcess::startDetached(QStringLiteral("xdg-email"),
+                                 {QStringLiteral("--attach"), QString::fromStdString(*path)})) {
+        ui_.showText("The mail program could not be started.", MessageIcon::Warning);
+    }
 }
 
 bool CMainFrame::available(Command command) const {

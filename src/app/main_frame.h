@@ -13,6 +13,7 @@
 
 #include "app/desktop_clipboard.h"
 #include "app/desktop_ui.h"
+#include "app/screen_printer.h"
 #include "app/strand_doc.h"
 #include "app/strand_view.h"
 #include "config/command_line.h"
@@ -86,6 +87,11 @@ class CMainFrame : public QMainWindow {
     void updateTitle();
     void connectCommand();
     void showAbout();
+    // Print Screen, Print Setup, the two printer dialogs and Send as mail.
+    void printScreen();
+    void printerFont();
+    void printerMargins();
+    void sendMail();
     std::vector<int> toolbarCommands() const;
     std::optional<WindowPlacement> placement() const;
 
@@ -96,6 +102,7 @@ class CMainFrame : public QMainWindow {
     CStrandDoc document_;
     DesktopClipboard clipboard_{configuration_.settings};
     CStrandView* view_ = nullptr;
+    ScreenPrinter printer_;
     QMenu* contextMenu_ = nullptr;
     QToolBar* toolbar_ = nullptr;
     std::array<QLabel*, 6> panes_{};

@@ -70,6 +70,10 @@ class Terminal : private KeyboardHost {
     // each paint.
     void refreshSelection() { selection.refresh(image); }
 
+    // What HARDCOPY does: the window prints the screen. Without it the
+    // function does nothing.
+    void setPrintScreen(std::function<void()> print) { printScreen_ = std::move(print); }
+
     // The clipboard of Copy, Append, Cut and Paste; must outlive the terminal.
     // Without one those commands change no clipboard.
     void setClipboard(Clipboard* clipboard) { clipboard_ = clipboard; }
@@ -116,6 +120,11 @@ class Terminal : private KeyboardHost {
         macros.recordKeyEvent(code, ctrl, shift, flags);
     }
     void recordCharacterEvent(int code) override { macros.recordCharacterEvent(code); }
+    void printScreen() override {
+        if (printScreen_) {
+            printScreen_();
+        }
+    }
     bool autoSkipSuppressed() const override { return csvPasteRunning_; }
 
     // What goes to the host after an engine call that may produce output:
@@ -155,6 +164,7 @@ class Terminal : private KeyboardHost {
     void paste(bool csv);
 
     Clipboard* clipboard_ = nullptr;
+    std::function<void()> printScreen_;
     bool csvPasteRunning_ = false;
     // The reply a record asked for went out before a macro went on, so that
     // the macro's keys could not replace it.
