@@ -256,7 +256,8 @@ void CMainFrame::sendMail() {
         return;
     }
     if (!QProcess::startDetached(QStringLiteral("xdg-email"),
-                                 {QStringLiteral("--attach"), QString::fromStdString(*path)})) {
+                                 {QStringLiteral("--utf8"), QStringLiteral("--attach"),
+                                  QString::fromStdString(*path)})) {
         ui_.showText("The mail program could not be started.", MessageIcon::Warning);
     }
 }

@@ -34,11 +34,11 @@ fi
 
 # Commands not built yet answer honestly, and any error makes the exit status 1.
 set +e
-answer="$(echo 'mail' | "$script" -codepage "$data/ebcdic.map")"
+answer="$(echo 'lu' | "$script" -codepage "$data/ebcdic.map")"
 status=$?
 set -e
 [ "$answer" = "error: not available" ] && [ "$status" -eq 1 ] || {
-    echo "mail answered '$answer' with status $status"; exit 1; }
+    echo "lu answered '$answer' with status $status"; exit 1; }
 
 # Each keyboard line that binds nothing is message 32848 with the line in place
 # of its placeholder, without the line's own end (LF or CR LF).

@@ -52,7 +52,7 @@ void printHexRow(std::ostream& out, const uint32_t* values, int count) {
 
 // Commands of the terminal that need parts not built yet.
 bool isKnownCommand(const std::string& word) {
-    static const char* const kCommands[] = {"mail"};
+    static const char* const kCommands[] = {"ascii", "fields", "lu", "tls", "trust"};
     return std::find(std::begin(kCommands), std::end(kCommands), word) != std::end(kCommands);
 }
 // SECONDS as milliseconds; FALLBACK seconds when empty; -1 when not a number.
@@ -175,6 +175,7 @@ std::string ScriptCommands::run(const std::string& word, const std::string& rest
         {"macro-record", &ScriptCommands::macroRecord},
         {"macro-stop", [](ScriptCommands& self, const std::string&) { return self.macroStop(); }},
         {"macro-play", &ScriptCommands::macroPlay},
+        {"mail", [](ScriptCommands& self, const std::string&) { return self.mail(); }},
         {"quit", [](ScriptCommands&, const std::string&) { return std::string(); }},
     };
     if (const auto found = kHandlers.find(word); found != kHandlers.end()) {

@@ -50,6 +50,8 @@ class ScriptCommands {
     std::string macroRecord(const std::string& arguments);
     std::string macroStop();
     std::string macroPlay(const std::string& arguments);
+    // Send as mail: the mail file, and the mail program when there is a display.
+    std::string mail();
     // Processes events until DONE holds or MILLISECONDS pass; whether DONE held.
     bool processEventsUntil(const std::function<bool()>& done, long milliseconds);
 
