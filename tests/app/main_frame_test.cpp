@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
@@ -24,6 +25,7 @@
 #include "app/gethost.h"
 #include "app/macro_title_dialog.h"
 #include "config/command_table.h"
+#include "engine/keyboard.h"
 #include "net/session.h"
 #include "support/host_process.h"
 #include "support/temp_dir.h"
@@ -230,9 +232,9 @@ class MainFrameTest : public QObject {
         }
         QCOMPARE(commands, (std::vector<int>{32771, 32777, 57635, 57634, 57637, 32811, 57664, 32831,
                                              32832, 32833, 32834, 32836, 32838, 32840}));
-        // Cut waits for a selection; commands still to come are there, but disabled.
+        // Cut waits for a selection.
         QVERIFY(!f.toolbar()->actions()[2]->isEnabled());  // Cut
-        QVERIFY(!f.toolbar()->actions()[5]->isEnabled());  // Print Screen
+        QVERIFY(f.toolbar()->actions()[5]->isEnabled());   // Print Screen
         QVERIFY(f.toolbar()->actions()[7]->isEnabled());   // PA1
     }
 
@@ -423,6 +425,31 @@ class MainFrameTest : public QObject {
         QCOMPARE(again.action(macroCommand(Command::RecordMacro0, 1))->text(),
                  QString("ALT 1 (Logon)"));
         QCOMPARE(again.action(macroCommand(Command::PlayMacro0, 1))->text(), QString("Logon"));
+    }
+
+    // HARDCOPY prints the screen once its key has returned to the event loop;
+    // without printers the page is a PDF file in the documents folder.
+    void hardcopyPrintsOnceTheKeyIsDone() {
+        if (!QPrinterInfo::availablePrinterNames().isEmpty()) {
+            QSKIP("this machine has printers; the print queue test covers them");
+        }
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", QByteArray::fromStdString(work->path().string()));
+        CMainFrame& f = start("");
+        f.terminal().settings.askprint = 0;
+        QVERIFY(f.action(Command::PrintScreen)->isEnabled());
+        QVERIFY(f.action(Command::PrinterFont)->isEnabled());
+        QVERIFY(f.action(Command::PrinterMargins)->isEnabled());
+        const fs::path documents = work->path() / "Documents";
+        fs::create_directories(documents);
+        f.terminal().engine.keyboardUnlocked = 1;
+        f.terminal().hostFunction(host_function::kHardcopy);
+        QVERIFY(fs::is_empty(documents));
+        QVERIFY(waitUntil([&] { return !boxes->texts.isEmpty(); }));
+        QVERIFY(!fs::is_empty(documents));
+        QVERIFY(boxes->texts.front().startsWith("The screen was printed to " +
+                                                QString::fromStdString(documents.string())));
+        qputenv("HOME", home);
     }
 
     void sessionWithTheDemoHost() {
