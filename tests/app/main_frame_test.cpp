@@ -440,6 +440,7 @@ class MainFrameTest : public QObject {
         QVERIFY(f.action(Command::PrintScreen)->isEnabled());
         QVERIFY(f.action(Command::PrinterFont)->isEnabled());
         QVERIFY(f.action(Command::PrinterMargins)->isEnabled());
+        QVERIFY(f.action(Command::PrintSetup)->isEnabled());
         const fs::path documents = work->path() / "Documents";
         fs::create_directories(documents);
         f.terminal().engine.keyboardUnlocked = 1;
