@@ -570,14 +570,21 @@ class MainFrameTest : public QObject {
             // A host that is still there is left; one that reconnected is too.
             f.terminal().settings.autoreconnect = 0;
             waitUntil([&] { return !session.requesting(); });
+            // As the menu item does, by the state of now: the item's enabled
+            // look may still be that of before the connection.
             if (session.connected()) {
-                f.action(Command::Disconnect)->trigger();
+                f.runCommand(Command::Disconnect);
             }
             QVERIFY2(waitUntil([&] {
                          return f.paneText(1) == "OFFLINE" &&
                                 f.action(Command::Connect)->isEnabled();
                      }),
-                     qPrintable(host.output()));
+                     qPrintable(QString("pane %1, connected %2, requesting %3, boxes %4\n%5")
+                                    .arg(f.paneText(1))
+                                    .arg(session.connected())
+                                    .arg(session.requesting())
+                                    .arg(boxes->texts.join(" | "))
+                                    .arg(host.output())));
         }
         QVERIFY(f.isVisible());
         QVERIFY(boxes->texts.contains("Connection to host has been lost"));
