@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QDir>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -13,9 +14,12 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/font_dialog.h"
 #include "app/gethost.h"
 #include "app/margins_dialog.h"
 #include "app/printer_font_dialog.h"
+#include "app/screen_painter.h"
+#include "app/simple_settings_dialogs.h"
 #include "app/toolbar_customize_dialog.h"
 #include "app/toolbar_icons.h"
 #include "config/menus.h"
@@ -212,9 +216,41 @@ void CMainFrame::bindWindowCommands() {
         {Command::CustomizeToolbar, [this] { customizeToolbar(); }},
         {Command::PrintScreen, [this] { printScreen(); }},
         {Command::PrintSetup, [this] { printer_.setup(this); }},
-        {Command::PrinterFont, [this] { printerFont(); }},
-        {Command::PrinterMargins, [this] { printerMargins(); }},
+        {Command::PrinterFont,
+         [this] {
+             editSettings<PrinterFontDialog>(
+                 int(QGuiApplication::primaryScreen()->logicalDotsPerInchY()));
+         }},
+        {Command::PrinterMargins, [this] { editSettings<MarginsDialog>(); }},
+        {Command::Font, [this] { editSettings<FontDialog>(); }},
+        {Command::CursorSettings, [this] { editSettings<CursorDialog>(); }},
+        {Command::Termtype, [this] { editSettings<TermtypeDialog>(); }},
+        {Command::ProxyConfiguration, [this] { editSettings<ProxyDialog>(); }},
+        {Command::AutoLogin, [this] { editSettings<AutoLoginDialog>(); }},
+        {Command::LogTraffic,
+         [this] {
+             // OK starts the log afresh even when nothing in it changed.
+             if (editSettings<LogDialog>()) {
+                 terminal().restartLog();
+             }
+         }},
     };
+    const std::pair<Command, int Settings::*> colours[] = {
+        {Command::BackgroundColor, &Settings::color_bg},
+        {Command::FieldsColor, &Settings::color_fields},
+        {Command::CursorColor, &Settings::color_cursor},
+        {Command::SelectColor, &Settings::color_select},
+        {Command::RedColor, &Settings::color_red},
+        {Command::BlueColor, &Settings::color_blue},
+        {Command::GreenColor, &Settings::color_green},
+        {Command::TurquoiseColor, &Settings::color_turquoise},
+        {Command::WhiteColor, &Settings::color_white},
+        {Command::YellowColor, &Settings::color_yellow},
+        {Command::PinkColor, &Settings::color_pink},
+    };
+    for (const auto& [command, colour] : colours) {
+        windowCommands_[command] = [this, colour] { chooseColour(colour); };
+    }
     // Send as mail needs the desktop's mail facility.
     if (!QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty()) {
         windowCommands_[Command::SendMail] = [this] { sendMail(); };
@@ -226,21 +262,23 @@ void CMainFrame::printScreen() {
     view_->setFocus();
 }
 
-void CMainFrame::printerFont() {
+template <typename Dialog, typename... Extra>
+bool CMainFrame::editSettings(Extra... extra) {
     Settings edited = terminal().settings;
-    PrinterFontDialog dialog(edited, int(QGuiApplication::primaryScreen()->logicalDotsPerInchY()),
-                             this);
-    if (dialog.exec() == QDialog::Accepted) {
-        dialog.store(edited);
-        followSettings(terminal().applySettings(edited));
+    Dialog dialog(edited, extra..., this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
     }
+    dialog.store(edited);
+    followSettings(terminal().applySettings(edited));
+    return true;
 }
 
-void CMainFrame::printerMargins() {
+void CMainFrame::chooseColour(int Settings::*colour) {
     Settings edited = terminal().settings;
-    MarginsDialog dialog(edited, this);
-    if (dialog.exec() == QDialog::Accepted) {
-        dialog.store(edited);
+    const QColor chosen = QColorDialog::getColor(settingsColour(edited.*colour), this);
+    if (chosen.isValid()) {
+        edited.*colour = settingsColourValue(chosen);
         followSettings(terminal().applySettings(edited));
     }
 }

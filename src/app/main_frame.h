@@ -89,9 +89,13 @@ class CMainFrame : public QMainWindow {
     void showAbout();
     // Print Screen, Print Setup, the two printer dialogs and Send as mail.
     void printScreen();
-    void printerFont();
-    void printerMargins();
     void sendMail();
+    // Runs a settings dialog of type DIALOG on a copy of the settings; on OK
+    // the copy becomes the settings in force. EXTRA goes to its constructor.
+    template <typename Dialog, typename... Extra>
+    bool editSettings(Extra... extra);
+    // The colour chooser for the colour setting COLOUR.
+    void chooseColour(int Settings::*colour);
     std::vector<int> toolbarCommands() const;
     std::optional<WindowPlacement> placement() const;
 

@@ -9,7 +9,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
-#include "terminal/print_layout.h"
+#include "config/number_field.h"
 
 namespace kestrel {
 namespace {
@@ -58,10 +58,10 @@ MarginsDialog::MarginsDialog(const Settings& settings, QWidget* parent)
 }
 
 void MarginsDialog::store(Settings& settings) const {
-    if (const auto a = marginField(left_->text().toStdString())) {
+    if (const auto a = numberField(left_->text().toStdString())) {
         settings.x_margin = *a;
     }
-    if (const auto b = marginField(top_->text().toStdString())) {
+    if (const auto b = numberField(top_->text().toStdString())) {
         settings.y_margin = *b;
     }
 }

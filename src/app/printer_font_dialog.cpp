@@ -9,21 +9,10 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/font_choice.h"
 #include "terminal/print_layout.h"
 
 namespace kestrel {
-namespace {
-
-// The scripts a font character set names, as the display code pages know them.
-struct Script {
-    const char* name;
-    int charset;
-};
-constexpr Script kScripts[] = {
-    {"Western", 0}, {"Central European", 238}, {"Cyrillic", 204}, {"Greek", 161}, {"Turkish", 162},
-};
-
-}  // namespace
 
 PrinterFontDialog::PrinterFontDialog(const Settings& settings, int screenDpi, QWidget* parent)
     : QDialog(parent),
@@ -34,18 +23,14 @@ PrinterFontDialog::PrinterFontDialog(const Settings& settings, int screenDpi, QW
       scripts_(new QComboBox(this)),
       ask_(new QCheckBox(QStringLiteral("&Show printer selection box for every print job"), this)) {
     setWindowTitle(QStringLiteral("Print Font"));
-    for (const QString& family : QFontDatabase::families()) {
-        if (QFontDatabase::isFixedPitch(family)) {
-            faces_->addItem(family);
-        }
-    }
-    const int face = faces_->findText(QString::fromStdString(settings.pfont_name));
-    faces_->setCurrentIndex(std::max(0, face));
-    const bool bold = settings.pfont_weight == 700;
-    const bool italic = settings.pfont_italic != 0;
-    fillStyles(bold && italic ? "Bold Italic" : bold ? "Bold" : italic ? "Italic" : "Regular");
-    connect(faces_, &QComboBox::currentIndexChanged, this,
-            [this] { fillStyles(styles_->currentText()); });
+    fillFixedPitchFaces(*faces_, QString::fromStdString(settings.pfont_name));
+    fillStyles(*styles_, faces_->currentText(), settings.pfont_weight == 700,
+               settings.pfont_italic != 0);
+    connect(faces_, &QComboBox::currentIndexChanged, this, [this] {
+        const QString style = styles_->currentText();
+        fillStyles(*styles_, faces_->currentText(), style.contains("Bold"),
+                   style.contains("Italic") || style.contains("Oblique"));
+    });
 
     // The stored size is a height in screen pixels, negative as a character height.
     const int points = int(std::lround(std::abs(settings.pfontsize) * 72.0 / screenDpi_));
@@ -58,10 +43,7 @@ PrinterFontDialog::PrinterFontDialog(const Settings& settings, int screenDpi, QW
         sizeIndex = sizes_->count() - 1;
     }
     sizes_->setCurrentIndex(sizeIndex);
-    for (const Script& script : kScripts) {
-        scripts_->addItem(QString::fromUtf8(script.name), script.charset);
-    }
-    scripts_->setCurrentIndex(std::max(0, scripts_->findData(settings.font_pcharset)));
+    fillScripts(*scripts_, settings.font_pcharset);
     ask_->setChecked(settings.askprint != 0);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -79,13 +61,6 @@ PrinterFontDialog::PrinterFontDialog(const Settings& settings, int screenDpi, QW
     buttons->button(QDialogButtonBox::Ok)->setEnabled(faces_->count() > 0);
 }
 
-void PrinterFontDialog::fillStyles(const QString& style) {
-    styles_->clear();
-    const QStringList styles = QFontDatabase::styles(faces_->currentText());
-    styles_->addItems(styles.isEmpty() ? QStringList{QStringLiteral("Regular")} : styles);
-    styles_->setCurrentIndex(std::max(0, styles_->findText(style)));
-}
-
 void PrinterFontDialog::store(Settings& settings) const {
     const QString face = faces_->currentText();
     const QString style = styles_->currentText();
@@ -93,8 +68,8 @@ void PrinterFontDialog::store(Settings& settings) const {
     settings.font_pcharset = scripts_->currentData().toInt();
     settings.pfontsize = -mulDiv(sizes_->currentData().toInt(), screenDpi_, 72);
     settings.pfont_name = face.toStdString();
-    settings.pfont_weight = QFontDatabase::weight(face, style) == QFont::Bold ? 700 : 400;
-    settings.pfont_italic = QFontDatabase::italic(face, style) ? 1 : 0;
+    settings.pfont_weight = storedWeight(face, style);
+    settings.pfont_italic = storedItalic(face, style);
 }
 
 }  // namespace kestrel

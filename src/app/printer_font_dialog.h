@@ -30,8 +30,6 @@ class PrinterFontDialog : public QDialog {
     QCheckBox* askEveryTime() const { return ask_; }
 
   private:
-    void fillStyles(const QString& style);
-
     int screenDpi_;
     QComboBox* faces_;
     QComboBox* styles_;

@@ -12,6 +12,10 @@ QColor settingsColour(int bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
+int settingsColourValue(const QColor& colour) {
+    return colour.red() | colour.green() << 8 | colour.blue() << 16;
+}
+
 ScreenPainter::ScreenPainter() {
     setCharset(0);
 }

@@ -19,6 +19,8 @@ namespace kestrel {
 
 // A 0x00BBGGRR settings colour as a QColor.
 QColor settingsColour(int bgr);
+// A colour as the settings store it: 0x00BBGGRR.
+int settingsColourValue(const QColor& colour);
 
 class ScreenPainter {
   public:
@@ -29,6 +31,7 @@ class ScreenPainter {
     void setFont(const QFont& font, const CellGeometry& cell);
     void clearFont();
     bool hasFont() const { return font_.has_value(); }
+    const std::optional<QFont>& font() const { return font_; }
     const CellGeometry& cell() const { return cell_; }
 
     // The display character set: the code page of the font's character set.

@@ -1,6 +1,5 @@
 #include "terminal/print_layout.h"
 
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -33,26 +32,6 @@ std::vector<PrintLine> printLines(const DisplayImage& image, int lineHeight, int
         lines.push_back({xMargin, row * lineHeight + yMargin, image.rowText(row)});
     }
     return lines;
-}
-
-std::optional<int> marginField(std::string_view text) {
-    size_t i = 0;
-    int sign = 1;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
-        sign = text[i] == '-' ? -1 : 1;
-        ++i;
-    }
-    if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i]))) {
-        return std::nullopt;
-    }
-    int value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 99999) {
-            break;  // four characters at most; never overflows
-        }
-    }
-    return sign * value;
 }
 
 }  // namespace kestrel

@@ -4,9 +4,7 @@
 // printer gets.
 #pragma once
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/display_image.h"
@@ -35,9 +33,5 @@ struct PrintLine {
 // x = X_MARGIN, y = r × LINE_HEIGHT + Y_MARGIN, trailing blanks included.
 std::vector<PrintLine> printLines(const DisplayImage& image, int lineHeight, int xMargin,
                                   int yMargin);
-
-// A margin field of the Margins dialog: the decimal number it starts with,
-// or nothing when it does not start with one (the setting then stays).
-std::optional<int> marginField(std::string_view text);
 
 }  // namespace kestrel

@@ -408,12 +408,16 @@ SettingsEffect Terminal::applySettings(const Settings& edited) {
         engine.render();
     }
     if (has(effects, SettingsEffect::RestartLog)) {
-        log.close();
-        if (settings.log_enable) {
-            log.open(settings.logname);
-        }
+        restartLog();
     }
     return effects;
+}
+
+void Terminal::restartLog() {
+    log.close();
+    if (settings.log_enable) {
+        log.open(settings.logname);
+    }
 }
 
 std::array<std::string, 6> Terminal::statusPanes() const {

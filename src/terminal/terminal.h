@@ -94,6 +94,8 @@ class Terminal : private KeyboardHost {
     // restarts the traffic log when their settings changed, and returns every
     // follow-up the change needs, those done here included.
     SettingsEffect applySettings(const Settings& edited);
+    // Closes the traffic log and, when logging is on, starts its file afresh.
+    void restartLog();
 
     // The six status-line panes as the status bar shows them now. Reading
     // them changes nothing; the idle pass acknowledges a program check once

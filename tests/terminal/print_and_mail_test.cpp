@@ -77,15 +77,6 @@ TEST(PrintLayout, EachRowIsOneRunBelowTheLastAndMarginsMoveThemAll) {
     EXPECT_EQ(moved[2].y, 3 * 50 + 2);
 }
 
-TEST(PrintLayout, MarginFieldTakesTheNumberItStartsWith) {
-    EXPECT_EQ(marginField("25"), 25);
-    EXPECT_EQ(marginField("7mm"), 7);
-    EXPECT_EQ(marginField("-3"), -3);
-    EXPECT_EQ(marginField("x5"), std::nullopt);
-    EXPECT_EQ(marginField(""), std::nullopt);
-    EXPECT_EQ(marginField(" 5"), std::nullopt);
-}
-
 TEST_F(UtcClock, MailFileIsNamedByTheTimeOfDayAndHoldsTheRowsWithCrLf) {
     EXPECT_EQ(mailFileName("/tmp/", clock), "/tmp/ibm143005.txt");
 
