@@ -23,16 +23,17 @@ VistaDialog::VistaDialog(const Settings& settings, QWidget* parent)
             "keep programs from writing into the folder they are installed in: there the "
             "mapping files you change and your macro files belong in a folder of your "
             "own.</p>"
-            "<p>Kestrel on Linux is not affected. It keeps your settings in "
-            "<tt>~/.config/Quenta/kestrel.conf</tt>, reads the supplied mapping files from "
-            "its data directory, and writes files only where you name them (Settings &gt; "
-            "Language...). It never shows this notice by itself.</p>"
+            "<p>Kestrel on Linux is not affected. It never shows this notice by itself. It "
+            "reads the supplied mapping files from its data directory, writes files only "
+            "where you name them (Settings&nbsp;&gt;&nbsp;Language...), and keeps your "
+            "settings in the file</p><p align=\"center\"><tt>~/.config/Quenta/kestrel.conf"
+            "</tt></p>"
             "<p>The check box is stored with the configuration. It asks for this notice at "
             "start-up on Windows and has no effect here.</p>"),
         this);
     text->setWordWrap(true);
     text->setTextFormat(Qt::RichText);
-    text->setMinimumWidth(420);
+    text->setMinimumWidth(460);
 
     auto* buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
