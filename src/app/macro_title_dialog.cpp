@@ -4,8 +4,10 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
+
+#include "app/help.h"
+#include "config/help_topics.h"
 
 namespace kestrel {
 
@@ -17,8 +19,8 @@ MacroTitleDialog::MacroTitleDialog(const std::string& title, QWidget* parent)
     title_->setMaxLength(12);
     auto* buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    // The help pages come with the settings dialogs; until then Help is off.
-    buttons->button(QDialogButtonBox::Help)->setEnabled(false);
+    connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [this] { openHelp(kHelpContextBase + kMacroTitleHelpCommand, this); });
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

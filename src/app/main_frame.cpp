@@ -16,12 +16,15 @@
 
 #include "app/font_dialog.h"
 #include "app/gethost.h"
+#include "app/help.h"
 #include "app/margins_dialog.h"
 #include "app/printer_font_dialog.h"
 #include "app/screen_painter.h"
 #include "app/simple_settings_dialogs.h"
 #include "app/toolbar_customize_dialog.h"
 #include "app/toolbar_icons.h"
+#include "app/vista_dialog.h"
+#include "config/help_topics.h"
 #include "config/menus.h"
 #include "terminal/mail_file.h"
 
@@ -77,6 +80,7 @@ CMainFrame::CMainFrame(const ParsedCommandLine& commandLine, SettingsStore& stor
         t.loadCodePage(t.settings.ebcdic_id);
     });
 
+    setHelpDataDirectory(configuration_.dataDirectory);
     bindWindowCommands();
     buildMenus();
     buildContextMenu();
@@ -213,6 +217,8 @@ void CMainFrame::bindWindowCommands() {
         {Command::Connect, [this] { connectCommand(); }},
         {Command::Exit, [this] { close(); }},
         {Command::About, [this] { showAbout(); }},
+        {Command::HelpTopics, [this] { openHelp(helpContext(Command::HelpTopics), this); }},
+        {Command::AboutVista, [this] { showVistaInformation(); }},
         {Command::CustomizeToolbar, [this] { customizeToolbar(); }},
         {Command::PrintScreen, [this] { printScreen(); }},
         {Command::PrintSetup, [this] { printer_.setup(this); }},
@@ -373,6 +379,15 @@ void CMainFrame::showAbout() {
                        QStringLiteral("<b>Kestrel</b> %1<br>An IBM 3278 display station (model 2 "
                                       "and 3) on TN3270, in clear or over SSL 3.0.")
                            .arg(QStringLiteral(KESTREL_VERSION)));
+}
+
+void CMainFrame::showVistaInformation() {
+    Settings edited = terminal().settings;
+    VistaDialog dialog(edited, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.store(edited);
+        followSettings(terminal().applySettings(edited));
+    }
 }
 
 void CMainFrame::updateActions() {

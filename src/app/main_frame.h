@@ -87,6 +87,8 @@ class CMainFrame : public QMainWindow {
     void updateTitle();
     void connectCommand();
     void showAbout();
+    // Help > About Windows Vista...: the notice and its `vista` check box.
+    void showVistaInformation();
     // Print Screen, Print Setup, the two printer dialogs and Send as mail.
     void printScreen();
     void sendMail();

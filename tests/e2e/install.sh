@@ -13,6 +13,10 @@ for file in bin/kestrel bin/kestrel-script share/kestrel/tnkeys.map share/kestre
             share/applications/kestrel.desktop share/icons/hicolor/scalable/apps/kestrel.svg; do
     [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
+# Every help page, where the program looks for them beside its bin directory.
+for page in "$2"/data/help/*; do
+    [ -e "$prefix/share/kestrel/help/$(basename "$page")" ] || { echo "not installed: help/$(basename "$page")"; exit 1; }
+done
 [ -x "$prefix/bin/kestrel" ] || { echo "kestrel is not executable"; exit 1; }
 
 entry="$prefix/share/applications/kestrel.desktop"
