@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_buttons.h"
 #include "app/font_choice.h"
 
 namespace kestrel {
@@ -31,9 +32,7 @@ FontDialog::FontDialog(const Settings& settings, QWidget* parent)
     fields->addRow(QStringLiteral("&Font:"), faces_);
     fields->addRow(QStringLiteral("Font st&yle:"), styles_);
     fields->addRow(QStringLiteral("Sc&ript:"), scripts_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = settingsDialogButtons(*this, Command::Font);
     buttons->button(QDialogButtonBox::Ok)->setEnabled(faces_->count() > 0);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "app/dialog_buttons.h"
 #include "config/number_field.h"
 
 namespace kestrel {
@@ -49,9 +50,7 @@ MarginsDialog::MarginsDialog(const Settings& settings, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addLayout(fields);
     row->addWidget(picture);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = settingsDialogButtons(*this, Command::PrinterMargins);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "app/dialog_buttons.h"
 #include "app/font_choice.h"
 #include "terminal/print_layout.h"
 
@@ -46,9 +47,7 @@ PrinterFontDialog::PrinterFontDialog(const Settings& settings, int screenDpi, QW
     fillScripts(*scripts_, settings.font_pcharset);
     ask_->setChecked(settings.askprint != 0);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = settingsDialogButtons(*this, Command::PrinterFont);
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("&Font:"), faces_);
     fields->addRow(QStringLiteral("Font st&yle:"), styles_);

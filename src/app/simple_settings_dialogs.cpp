@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/dialog_buttons.h"
 #include "config/number_field.h"
 
 namespace kestrel {
@@ -32,14 +33,11 @@ QCheckBox* checkBox(const char* label, int value, QWidget* parent) {
     return box;
 }
 
-// The dialog's layout: CONTENT above OK and Cancel.
-void finish(QDialog& dialog, QLayout* content) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+// The dialog's layout: CONTENT above OK, Cancel and the Help of COMMAND.
+void finish(QDialog& dialog, QLayout* content, Command command) {
     auto* layout = new QVBoxLayout(&dialog);
     layout->addLayout(content);
-    layout->addWidget(buttons);
+    layout->addWidget(settingsDialogButtons(dialog, command));
 }
 
 int checked(const QCheckBox* box) {
@@ -67,7 +65,7 @@ CursorDialog::CursorDialog(const Settings& settings, QWidget* parent)
     content->addWidget(blink_);
     content->addWidget(crosshair_);
     content->addWidget(mouse_);
-    finish(*this, content);
+    finish(*this, content, Command::CursorSettings);
 }
 
 void CursorDialog::store(Settings& settings) const {
@@ -86,7 +84,7 @@ TermtypeDialog::TermtypeDialog(const Settings& settings, QWidget* parent)
     types_->setMaximumHeight(types_->sizeHintForRow(0) * 2 + 2 * types_->frameWidth() + 4);
     auto* content = new QVBoxLayout;
     content->addWidget(types_);
-    finish(*this, content);
+    finish(*this, content, Command::Termtype);
 }
 
 void TermtypeDialog::store(Settings& settings) const {
@@ -111,7 +109,7 @@ ProxyDialog::ProxyDialog(const Settings& settings, QWidget* parent)
     content->addLayout(fields);
     content->addWidget(enable_);
     content->addWidget(socks_);
-    finish(*this, content);
+    finish(*this, content, Command::ProxyConfiguration);
 }
 
 void ProxyDialog::store(Settings& settings) const {
@@ -138,7 +136,7 @@ AutoLoginDialog::AutoLoginDialog(const Settings& settings, QWidget* parent)
     auto* content = new QVBoxLayout;
     content->addLayout(fields);
     content->addWidget(enable_);
-    finish(*this, content);
+    finish(*this, content, Command::AutoLogin);
 }
 
 void AutoLoginDialog::store(Settings& settings) const {
@@ -164,7 +162,7 @@ LogDialog::LogDialog(const Settings& settings, QWidget* parent)
     content->addLayout(fields);
     content->addWidget(enable_);
     content->addWidget(negotiation_);
-    finish(*this, content);
+    finish(*this, content, Command::LogTraffic);
 }
 
 void LogDialog::browse() {

@@ -13,6 +13,8 @@
 #include <filesystem>
 
 #include "app/macro_title_dialog.h"
+#include "app/margins_dialog.h"
+#include "app/simple_settings_dialogs.h"
 #include "app/main_frame.h"
 #include "app/vista_dialog.h"
 #include "config/help_topics.h"
@@ -115,11 +117,15 @@ class HelpTest : public QObject {
         Settings settings;
         VistaDialog vista(settings);
         clickHelp(vista);
-        openHelp(helpContext(Command::ProxyConfiguration));
+        ProxyDialog proxy(settings);
+        clickHelp(proxy);
+        MarginsDialog margins(settings);
+        clickHelp(margins);
         QCOMPARE(recorder.opened,
                  (QList<QUrl>{sourceTopic("macros.html", kHelpContextBase + 32892),
                               sourceTopic("help.html", helpContext(Command::AboutVista)),
-                              sourceTopic("settings.html", 98319)}));
+                              sourceTopic("settings.html", 98319),
+                              sourceTopic("settings.html", kHelpContextBase + 188)}));
     }
 
     void vistaDialogStoresOnOkOnly_data() {
