@@ -2,7 +2,10 @@
 
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
 
 namespace kestrel {
 namespace {
@@ -24,20 +27,29 @@ void fillFixedPitchFaces(QComboBox& faces, const QString& face) {
             faces.addItem(family);
         }
     }
-    faces.setCurrentIndex(std::max(0, faces.findText(face)));
+    // A face that is not installed: the one the system paints in its place.
+    int chosen = faces.findText(face);
+    if (chosen < 0) {
+        chosen = faces.findText(QFontInfo(QFont(face)).family());
+    }
+    faces.setCurrentIndex(std::max(0, chosen));
 }
 
 void fillStyles(QComboBox& styles, const QString& face, bool bold, bool italic) {
     styles.clear();
     const QStringList names = QFontDatabase::styles(face);
     styles.addItems(names.isEmpty() ? QStringList{QStringLiteral("Regular")} : names);
+    // The style nearest the stored one: slant first, then weight.
+    const int wanted = bold ? 700 : 400;
     int chosen = 0;
+    int best = std::numeric_limits<int>::max();
     for (int i = 0; i < styles.count(); ++i) {
         const QString style = styles.itemText(i);
-        if ((QFontDatabase::weight(face, style) == QFont::Bold) == bold &&
-            QFontDatabase::italic(face, style) == italic) {
+        const int distance = (storedItalic(face, style) == int(italic) ? 0 : 10000) +
+                             std::abs(QFontDatabase::weight(face, style) - wanted);
+        if (distance < best) {
+            best = distance;
             chosen = i;
-            break;
         }
     }
     styles.setCurrentIndex(chosen);
@@ -56,7 +68,8 @@ int storedWeight(const QString& face, const QString& style) {
 }
 
 int storedItalic(const QString& face, const QString& style) {
-    return QFontDatabase::italic(face, style) ? 1 : 0;
+    // Oblique faces count as italic.
+    return QFontDatabase::font(face, style, 12).style() != QFont::StyleNormal ? 1 : 0;
 }
 
 }  // namespace kestrel

@@ -24,6 +24,8 @@ constexpr int kFieldLimit = 40;
 QLineEdit* field(const std::string& text, QWidget* parent) {
     auto* edit = new QLineEdit(QString::fromStdString(text), parent);
     edit->setMaxLength(kFieldLimit);
+    // Wide enough for a good part of what it holds.
+    edit->setMinimumWidth(edit->fontMetrics().averageCharWidth() * kFieldLimit * 3 / 4);
     return edit;
 }
 
@@ -156,8 +158,10 @@ LogDialog::LogDialog(const Settings& settings, QWidget* parent)
     auto* row = new QHBoxLayout;
     row->addWidget(file_);
     row->addWidget(browse);
+    auto* label = new QLabel(QStringLiteral("&Log file name:"), this);
+    label->setBuddy(file_);
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("&Log file name:"), row);
+    fields->addRow(label, row);
     auto* content = new QVBoxLayout;
     content->addLayout(fields);
     content->addWidget(enable_);
