@@ -14,9 +14,13 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "app/ebcdic_translation_dialog.h"
 #include "app/font_dialog.h"
 #include "app/gethost.h"
 #include "app/help.h"
+#include "app/key_layout_dialog.h"
+#include "app/key_mapping_dialog.h"
+#include "app/mapping_files_dialog.h"
 #include "app/margins_dialog.h"
 #include "app/printer_font_dialog.h"
 #include "app/screen_painter.h"
@@ -25,6 +29,7 @@
 #include "app/toolbar_icons.h"
 #include "app/vista_dialog.h"
 #include "config/help_topics.h"
+#include "config/mapping_settings.h"
 #include "config/menus.h"
 #include "terminal/mail_file.h"
 
@@ -76,6 +81,7 @@ CMainFrame::CMainFrame(const ParsedCommandLine& commandLine, SettingsStore& stor
     // The mapping files are read just before the first connection.
     Terminal& t = terminal();
     t.session.setBeforeFirstConnect([&t] {
+        clearKeyBindings(t.engine.keyBindings);  // an editor may have loaded it already
         t.loadKeyMap(t.settings.keyname);
         t.loadCodePage(t.settings.ebcdic_id);
     });
@@ -240,6 +246,10 @@ void CMainFrame::bindWindowCommands() {
                  terminal().restartLog();
              }
          }},
+        {Command::Language, [this] { mappingFiles(); }},
+        {Command::KeyboardMapping, [this] { keyboardMapping(); }},
+        {Command::KeyboardLayout, [this] { keyboardLayout(); }},
+        {Command::EbcdicTranslation, [this] { ebcdicTranslation(); }},
     };
     const std::pair<Command, int Settings::*> colours[] = {
         {Command::BackgroundColor, &Settings::color_bg},
@@ -286,6 +296,47 @@ void CMainFrame::chooseColour(int Settings::*colour) {
     if (chosen.isValid()) {
         edited.*colour = settingsColourValue(chosen);
         followSettings(terminal().applySettings(edited));
+    }
+}
+
+void CMainFrame::mappingFiles() {
+    Settings edited = terminal().settings;
+    MappingFilesDialog dialog(edited, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        dialog.store(edited);
+        followSettings(terminal().confirmMappingFiles(edited));
+    }
+}
+
+void CMainFrame::keyboardMapping() {
+    terminal().session.loadFilesOnce();
+    KeyMappingDialog(terminal().engine.keyBindings.listing(), this).exec();
+}
+
+// The editors work on the tables in force: saving reloads the file into them.
+void CMainFrame::keyboardLayout() {
+    Terminal& t = terminal();
+    KeyLayoutEditor editor(t.engine.keyBindings, ui_);
+    if (!openKeyLayout(editor, t.settings)) {
+        return;
+    }
+    KeyLayoutDialog dialog(editor, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        Settings edited = t.settings;
+        saveKeyLayout(editor, edited);
+        followSettings(t.applySettings(edited));
+    }
+}
+
+void CMainFrame::ebcdicTranslation() {
+    Terminal& t = terminal();
+    EbcdicEditor editor(t.engine.codePage, ui_);
+    if (!editor.open(t.settings.ebcdic_id)) {
+        return;
+    }
+    EbcdicTranslationDialog dialog(editor, this);
+    if (dialog.exec() == QDialog::Accepted && editor.save()) {
+        t.engine.render();
     }
 }
 

@@ -98,6 +98,11 @@ class CMainFrame : public QMainWindow {
     bool editSettings(Extra... extra);
     // The colour chooser for the colour setting COLOUR.
     void chooseColour(int Settings::*colour);
+    // The mapping dialogs: Language..., Keyboard Mapping and the two editors.
+    void mappingFiles();
+    void keyboardMapping();
+    void keyboardLayout();
+    void ebcdicTranslation();
     std::vector<int> toolbarCommands() const;
     std::optional<WindowPlacement> placement() const;
 

@@ -127,6 +127,15 @@ void Session::connectCommand(const std::string& hostText) {
     ui_.repaint(Repaint::Full);
 }
 
+void Session::loadFilesOnce() {
+    if (!filesLoaded_) {
+        filesLoaded_ = true;
+        if (beforeFirstConnect_) {
+            beforeFirstConnect_();
+        }
+    }
+}
+
 bool Session::connect(const std::string& host, int port) {
     Turn turn(*this);
     startupConnectPending_ = false;
@@ -137,12 +146,7 @@ bool Session::connect(const std::string& host, int port) {
     log_.openForConnect(settings_.logname, settings_.log_enable != 0, ui_);
     ui_.startTimer(timer::Blink, kBlinkMilliseconds);
     ui_.startTimer(timer::KeepAlive, kKeepAliveMilliseconds);
-    if (!filesLoaded_) {
-        filesLoaded_ = true;
-        if (beforeFirstConnect_) {
-            beforeFirstConnect_();
-        }
-    }
+    loadFilesOnce();
     recordMode_ = false;
     records_.clear();
     negotiation_ = std::make_unique<netop>(settings_, static_cast<TelnetPeer&>(*this));

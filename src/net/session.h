@@ -60,6 +60,12 @@ class Session : private TelnetPeer, private SslPeer {
 
     // Runs once, before the first connection of the run (loads the mapping files).
     void setBeforeFirstConnect(std::function<void()> action) { beforeFirstConnect_ = action; }
+    // Runs that action now unless it has run in this run, as the Keyboard
+    // Mapping window needs the files before any connection.
+    void loadFilesOnce();
+    // The files were read by other means (the mapping-files dialog): the first
+    // connection does not read them again.
+    void noteFilesLoaded() { filesLoaded_ = true; }
     // Receives what would be sent while no connection is up (the headless
     // terminal prints it); without it such output is dropped.
     void setOfflineOutput(std::function<void(const std::vector<uint8_t>&)> output) {

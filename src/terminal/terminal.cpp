@@ -420,6 +420,18 @@ void Terminal::restartLog() {
     }
 }
 
+SettingsEffect Terminal::confirmMappingFiles(const Settings& edited) {
+    SettingsEffect effects = applySettings(edited);
+    if (!has(effects, SettingsEffect::ReloadMappingFiles)) {
+        applyMappingFiles(mappingFileNames(settings), engine.keyBindings, engine.codePage,
+                          engine.ui);
+        engine.render();
+        effects |= SettingsEffect::ReloadMappingFiles;
+    }
+    session.noteFilesLoaded();
+    return effects;
+}
+
 std::array<std::string, 6> Terminal::statusPanes() const {
     std::array<std::string, 6> panes;
 

@@ -96,6 +96,10 @@ class Terminal : private KeyboardHost {
     SettingsEffect applySettings(const Settings& edited);
     // Closes the traffic log and, when logging is on, starts its file afresh.
     void restartLog();
+    // OK in the mapping-files dialog: EDITED becomes the settings in force and
+    // both mapping files are read again, under the same names too, as the user
+    // may have changed them since; the first connection then leaves them be.
+    SettingsEffect confirmMappingFiles(const Settings& edited);
 
     // The six status-line panes as the status bar shows them now. Reading
     // them changes nothing; the idle pass acknowledges a program check once
