@@ -194,7 +194,7 @@ class MappingDialogsTest : public QObject {
             QCOMPARE(dialog.windowTitle(), QString("Select names of mapping files"));
             QCOMPARE(dialog.keyFile()->text(), base + "tnkeys.map");
             QCOMPARE(dialog.ebcdicFile()->text(), base + "ebcdic.map");
-            QVERIFY(!dialog.help()->isEnabled());
+            QVERIFY(dialog.help()->isEnabled());
             if (codePage >= 0) {
                 QCOMPARE(dialog.codePages()->item(codePage)->text(), QString("EastEurope (870)"));
                 clickItem(dialog.codePages(), codePage, false);
