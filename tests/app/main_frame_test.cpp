@@ -453,6 +453,34 @@ class MainFrameTest : public QObject {
         qputenv("HOME", home);
     }
 
+    // Every menu item and toolbar button is built: each is enabled exactly
+    // when its rule allows it now, offline and connected alike.
+    void everyCommandIsBuiltAndFollowsItsRule() {
+        DemoHost host;
+        QVERIFY(connectToDemoHost(host));
+        CMainFrame& f = *frame;
+        for (const bool online : {true, false}) {
+            if (!online) {
+                f.runCommand(Command::Disconnect);
+                QVERIFY(waitUntil([&] { return f.paneText(1) == "OFFLINE"; }));
+            }
+            f.idleUpdate();
+            const CommandState state = f.terminal().commandState();
+            QList<QAction*> actions = f.toolbar()->actions();
+            for (QMenu* menu : f.menuBar()->findChildren<QMenu*>()) {
+                actions << menu->actions();
+            }
+            for (QAction* action : actions) {
+                if (action->isSeparator() || action->menu()) {
+                    continue;
+                }
+                const Command command = Command(action->data().toInt());
+                QVERIFY2(action->isEnabled() == commandEnabled(command, state),
+                         qPrintable(action->text() + (online ? " online" : " offline")));
+            }
+        }
+    }
+
     void sessionWithTheDemoHost() {
         DemoHost host;
         QVERIFY(host.port() > 0);
