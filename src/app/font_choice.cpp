@@ -55,6 +55,14 @@ void fillStyles(QComboBox& styles, const QString& face, bool bold, bool italic) 
     styles.setCurrentIndex(chosen);
 }
 
+void followFace(QComboBox& faces, QComboBox& styles) {
+    QObject::connect(&faces, &QComboBox::currentIndexChanged, &styles, [&faces, &styles] {
+        const QString style = styles.currentText();
+        fillStyles(styles, faces.currentText(), style.contains("Bold"),
+                   style.contains("Italic") || style.contains("Oblique"));
+    });
+}
+
 void fillScripts(QComboBox& scripts, int charset) {
     scripts.clear();
     for (const Script& script : kScripts) {

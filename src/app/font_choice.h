@@ -12,6 +12,9 @@ namespace kestrel {
 void fillFixedPitchFaces(QComboBox& faces, const QString& face);
 // The styles of FACE, with the one matching BOLD and ITALIC chosen.
 void fillStyles(QComboBox& styles, const QString& face, bool bold, bool italic);
+// Keeps STYLES following FACES: a new face gets its own styles, with the one
+// nearest the style chosen before.
+void followFace(QComboBox& faces, QComboBox& styles);
 // The scripts a font character set names (Western 0, Central European 238,
 // Cyrillic 204, Greek 161, Turkish 162), with CHARSET chosen.
 void fillScripts(QComboBox& scripts, int charset);

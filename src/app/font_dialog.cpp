@@ -21,12 +21,7 @@ FontDialog::FontDialog(const Settings& settings, QWidget* parent)
     fillStyles(*styles_, faces_->currentText(), settings.font_weight == 700,
                settings.font_italic != 0);
     fillScripts(*scripts_, settings.font_charset);
-    connect(faces_, &QComboBox::currentIndexChanged, this, [this] {
-        const QString face = faces_->currentText();
-        const QString style = styles_->currentText();
-        fillStyles(*styles_, face, style.contains("Bold"),
-                   style.contains("Italic") || style.contains("Oblique"));
-    });
+    followFace(*faces_, *styles_);
 
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("&Font:"), faces_);

@@ -27,11 +27,7 @@ PrinterFontDialog::PrinterFontDialog(const Settings& settings, int screenDpi, QW
     fillFixedPitchFaces(*faces_, QString::fromStdString(settings.pfont_name));
     fillStyles(*styles_, faces_->currentText(), settings.pfont_weight == 700,
                settings.pfont_italic != 0);
-    connect(faces_, &QComboBox::currentIndexChanged, this, [this] {
-        const QString style = styles_->currentText();
-        fillStyles(*styles_, faces_->currentText(), style.contains("Bold"),
-                   style.contains("Italic") || style.contains("Oblique"));
-    });
+    followFace(*faces_, *styles_);
 
     // The stored size is a height in screen pixels, negative as a character height.
     const int points = int(std::lround(std::abs(settings.pfontsize) * 72.0 / screenDpi_));

@@ -13,12 +13,12 @@
 #include <filesystem>
 
 #include "app/macro_title_dialog.h"
+#include "app/main_frame.h"
 #include "app/margins_dialog.h"
 #include "app/simple_settings_dialogs.h"
-#include "app/main_frame.h"
 #include "app/vista_dialog.h"
 #include "config/help_topics.h"
-#include "support/temp_dir.h"
+#include "support/program_files.h"
 #include "support/when_modal.h"
 
 namespace kestrel {
@@ -52,16 +52,13 @@ class HelpTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test_support::TempDir> data;
-    std::unique_ptr<test_support::TempDir> work;
-    fs::path previous;
+    std::unique_ptr<ProgramFiles> files;
     MemorySettingsStore store;
-    StartupEnvironment environment;
     std::unique_ptr<CMainFrame> frame;
     UrlRecorder recorder;
 
     CMainFrame& start() {
-        frame = std::make_unique<CMainFrame>(parseCommandLine({}), store, environment);
+        frame = std::make_unique<CMainFrame>(parseCommandLine({}), store, files->environment);
         return *frame;
     }
 
@@ -70,22 +67,15 @@ class HelpTest : public QObject {
     void cleanupTestCase() { QDesktopServices::unsetUrlHandler("file"); }
 
     void init() {
-        // The supplied mapping files away from the source tree: the help pages
-        // are then found in the installed data directories, here the source's.
-        data = std::make_unique<test_support::TempDir>();
-        work = std::make_unique<test_support::TempDir>();
-        for (const char* name : {"tnkeys.map", "ebcdic.map"}) {
-            fs::copy_file(fs::path(KESTREL_SOURCE_DATA_DIR) / name, data->path() / name);
-        }
-        environment.dataDirectories = {data->path().string()};
-        previous = fs::current_path();
-        fs::current_path(work->path());
+        // The help pages are then found in the installed data directories,
+        // here the source's.
+        files = std::make_unique<ProgramFiles>();
         store = MemorySettingsStore{};
         recorder.opened.clear();
     }
     void cleanup() {
         frame.reset();
-        fs::current_path(previous);
+        files.reset();
     }
 
     void helpTopicsOpensTheContents() {
@@ -97,15 +87,16 @@ class HelpTest : public QObject {
     }
 
     void helpInTheDataDirectoryComesFirst() {
-        fs::create_directory(data->path() / "help");
-        data->write("help/index.html", "<h1 id=\"98355\">");
-        data->write("help/macros.html", "<h2 id=\"98428\">");
+        fs::create_directory(files->data.path() / "help");
+        files->data.write("help/index.html", "<h1 id=\"98355\">");
+        files->data.write("help/macros.html", "<h2 id=\"98428\">");
         // The configuration's data directory is the one holding tnkeys.map.
-        store.writeString("Version 1.0/1", "keyname", data->file("tnkeys.map"));
+        store.writeString("Version 1.0/1", "keyname", files->data.file("tnkeys.map"));
         start();
         MacroTitleDialog dialog("payroll");
         clickHelp(dialog);
-        QUrl expected = QUrl::fromLocalFile(QString::fromStdString(data->file("help/macros.html")));
+        QUrl expected =
+            QUrl::fromLocalFile(QString::fromStdString(files->data.file("help/macros.html")));
         expected.setFragment(QStringLiteral("98428"));
         QCOMPARE(recorder.opened, QList<QUrl>{expected});
     }

@@ -28,7 +28,7 @@
 #include "engine/keyboard.h"
 #include "net/session.h"
 #include "support/host_process.h"
-#include "support/temp_dir.h"
+#include "support/program_files.h"
 #include "support/wait_until.h"
 #include "support/when_modal.h"
 
@@ -82,18 +82,15 @@ class MainFrameTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test_support::TempDir> data;
-    std::unique_ptr<test_support::TempDir> work;
-    fs::path previous;
+    std::unique_ptr<ProgramFiles> files;
     MemorySettingsStore store;
-    StartupEnvironment environment;
     std::unique_ptr<CMainFrame> frame;
     std::unique_ptr<MessageBoxAnswerer> boxes;
 
     // The frame as the program makes it from COMMANDLINE.
     CMainFrame& start(const QString& commandLine) {
-        frame =
-            std::make_unique<CMainFrame>(parseCommandLine(split(commandLine)), store, environment);
+        frame = std::make_unique<CMainFrame>(parseCommandLine(split(commandLine)), store,
+                                             files->environment);
         return *frame;
     }
     int readInt(const std::string& configuration, const std::string& key) {
@@ -111,22 +108,14 @@ class MainFrameTest : public QObject {
 
   private slots:
     void init() {
-        // The supplied files the first start looks for, away from the source tree.
-        data = std::make_unique<test_support::TempDir>();
-        work = std::make_unique<test_support::TempDir>();
-        for (const char* name : {"tnkeys.map", "ebcdic.map"}) {
-            fs::copy_file(fs::path(KESTREL_SOURCE_DATA_DIR) / name, data->path() / name);
-        }
-        environment.dataDirectories = {data->path().string()};
-        previous = fs::current_path();
-        fs::current_path(work->path());
+        files = std::make_unique<ProgramFiles>();
         store = MemorySettingsStore{};
         boxes = std::make_unique<MessageBoxAnswerer>();
     }
     void cleanup() {
         frame.reset();
         boxes.reset();
-        fs::current_path(previous);
+        files.reset();
     }
 
     void hostAndPortAreStoredWithAutoconnect() {
@@ -382,7 +371,7 @@ class MainFrameTest : public QObject {
         DemoHost host;
         QVERIFY(connectToDemoHost(host));
         CMainFrame& f = *frame;
-        f.terminal().settings.recordcatalog = work->path().string();
+        f.terminal().settings.recordcatalog = files->work.path().string();
         whenModal<MacroTitleDialog>([](MacroTitleDialog& dialog) {
             dialog.titleEdit()->setText("Logon");
             dialog.buttonBox()->setChecked(true);
@@ -434,14 +423,14 @@ class MainFrameTest : public QObject {
             QSKIP("this machine has printers; the print queue test covers them");
         }
         const QByteArray home = qgetenv("HOME");
-        qputenv("HOME", QByteArray::fromStdString(work->path().string()));
+        qputenv("HOME", QByteArray::fromStdString(files->work.path().string()));
         CMainFrame& f = start("");
         f.terminal().settings.askprint = 0;
         QVERIFY(f.action(Command::PrintScreen)->isEnabled());
         QVERIFY(f.action(Command::PrinterFont)->isEnabled());
         QVERIFY(f.action(Command::PrinterMargins)->isEnabled());
         QVERIFY(f.action(Command::PrintSetup)->isEnabled());
-        const fs::path documents = work->path() / "Documents";
+        const fs::path documents = files->work.path() / "Documents";
         fs::create_directories(documents);
         f.terminal().engine.keyboardUnlocked = 1;
         f.terminal().hostFunction(host_function::kHardcopy);

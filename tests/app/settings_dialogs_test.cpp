@@ -17,7 +17,7 @@
 #include "app/font_dialog.h"
 #include "app/main_frame.h"
 #include "app/simple_settings_dialogs.h"
-#include "support/temp_dir.h"
+#include "support/program_files.h"
 #include "support/when_modal.h"
 
 namespace kestrel {
@@ -29,31 +29,21 @@ class SettingsDialogsTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test_support::TempDir> data;
-    std::unique_ptr<test_support::TempDir> work;
-    fs::path previous;
+    std::unique_ptr<ProgramFiles> files;
     MemorySettingsStore store;
-    StartupEnvironment environment;
 
     std::unique_ptr<CMainFrame> frame() {
-        auto made = std::make_unique<CMainFrame>(parseCommandLine({}), store, environment);
+        auto made = std::make_unique<CMainFrame>(parseCommandLine({}), store, files->environment);
         made->showPlaced();
         return made;
     }
 
   private slots:
     void init() {
-        data = std::make_unique<test_support::TempDir>();
-        work = std::make_unique<test_support::TempDir>();
-        for (const char* name : {"tnkeys.map", "ebcdic.map"}) {
-            fs::copy_file(fs::path(KESTREL_SOURCE_DATA_DIR) / name, data->path() / name);
-        }
-        environment.dataDirectories = {data->path().string()};
-        previous = fs::current_path();
-        fs::current_path(work->path());
+        files = std::make_unique<ProgramFiles>();
         store = MemorySettingsStore{};
     }
-    void cleanup() { fs::current_path(previous); }
+    void cleanup() { files.reset(); }
 
     void fontDialogStoresFaceScriptAndTheWeightOfExactlyBold() {
         Settings settings;
@@ -165,7 +155,7 @@ class SettingsDialogsTest : public QObject {
 
     void logDialogStartsTheLogAfreshOnOk() {
         auto f = frame();
-        const fs::path log = work->path() / "traffic.txt";
+        const fs::path log = files->work.path() / "traffic.txt";
         std::ofstream(log) << "an older log";
         for (int run = 0; run < 2; ++run) {
             whenModal<LogDialog>([&log](LogDialog& dialog) {

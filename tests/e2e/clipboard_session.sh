@@ -6,15 +6,12 @@
 # Usage: clipboard_session.sh KESTREL_SCRIPT SOURCE_DIR
 set -euo pipefail
 script="$1"
-host_binary="$(dirname "$script")/kestrel-demo-host"
 work="$(mktemp -d)"
 export XDG_CONFIG_HOME="$work/config"
-"$host_binary" -port 0 >"$work/host.out" 2>"$work/host.log" &
-host_pid=$!
-trap 'kill $host_pid 2>/dev/null || true; wait $host_pid 2>/dev/null || true; rm -rf "$work"' EXIT
-python3 "$(dirname "$0")/peers/peerctl.py" wait-line "$work/host.out" "listening on " 60 "$host_pid" || true
-port="$(awk '/^listening on/ {print $3}' "$work/host.out")"
-[ -n "$port" ] || { echo "the demo host did not start"; cat "$work/host.log"; exit 1; }
+source "$(dirname "$0")/peers/demo_host.sh"
+trap 'kill ${demo_host_pid:-} 2>/dev/null || true; wait ${demo_host_pid:-} 2>/dev/null || true; rm -rf "$work"' EXIT
+start_demo_host "$script" "$work"
+port="$demo_port"
 
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$work/out"; exit 1; }
 expect_line() { grep -qxF -- "$1" "$work/out" || fail "no line '$1'"; }

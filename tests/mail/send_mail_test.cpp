@@ -6,17 +6,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <filesystem>
 
 #include "app/main_frame.h"
 #include "support/host_process.h"
-#include "support/temp_dir.h"
+#include "support/program_files.h"
 #include "support/wait_until.h"
 
 namespace kestrel {
 namespace {
-
-namespace fs = std::filesystem;
 
 QByteArray contents(const QString& path) {
     QFile file(path);
@@ -30,17 +27,12 @@ class SendMailTest : public QObject {
     void screenReachesTheMailProgramAsAnAttachment() {
         const QString log = qEnvironmentVariable("KESTREL_MAIL_LOG");
         QVERIFY2(!log.isEmpty(), "run under tests/mail/with_mail_handler.sh");
-        test_support::TempDir data;
-        for (const char* name : {"tnkeys.map", "ebcdic.map"}) {
-            fs::copy_file(fs::path(KESTREL_SOURCE_DATA_DIR) / name, data.path() / name);
-        }
-        StartupEnvironment environment;
-        environment.dataDirectories = {data.path().string()};
+        ProgramFiles files;
         MemorySettingsStore store;
         DemoHost host;
         QVERIFY(host.port() > 0);
         CMainFrame f(parseCommandLine({"/H127.0.0.1", "/P" + std::to_string(host.port())}), store,
-                     environment);
+                     files.environment);
         f.showPlaced();
         QVERIFY(waitUntil([&] { return f.paneText(4) == "5,16"; }, 30000));
         QAction* mail = f.action(Command::SendMail);

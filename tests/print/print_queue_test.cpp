@@ -8,17 +8,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
-#include <filesystem>
 
 #include "app/main_frame.h"
 #include "support/host_process.h"
-#include "support/temp_dir.h"
+#include "support/program_files.h"
 #include "support/wait_until.h"
 
 namespace kestrel {
 namespace {
-
-namespace fs = std::filesystem;
 
 // What PROGRAM prints to standard output, run to its end.
 QString output(const QString& program, const QStringList& arguments) {
@@ -38,17 +35,12 @@ class PrintQueueTest : public QObject {
         QVERIFY2(!queue.isEmpty(), "run under tests/print/with_cups.sh");
         QCOMPARE(QPrinterInfo::defaultPrinterName(), queue);
 
-        test_support::TempDir data;
-        for (const char* name : {"tnkeys.map", "ebcdic.map"}) {
-            fs::copy_file(fs::path(KESTREL_SOURCE_DATA_DIR) / name, data.path() / name);
-        }
-        StartupEnvironment environment;
-        environment.dataDirectories = {data.path().string()};
+        ProgramFiles files;
         MemorySettingsStore store;
         DemoHost host;
         QVERIFY(host.port() > 0);
         CMainFrame f(parseCommandLine({"/H127.0.0.1", "/P" + std::to_string(host.port())}), store,
-                     environment);
+                     files.environment);
         f.showPlaced();
         QVERIFY(waitUntil([&] { return f.paneText(4) == "5,16"; }, 30000));
         f.terminal().settings.askprint = 0;

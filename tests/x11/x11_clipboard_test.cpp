@@ -6,17 +6,14 @@
 #include <QClipboard>
 #include <QProcess>
 #include <QTest>
-#include <filesystem>
 
 #include "app/main_frame.h"
 #include "support/host_process.h"
-#include "support/temp_dir.h"
+#include "support/program_files.h"
 #include "support/wait_until.h"
 
 namespace kestrel {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kPatience = 30000;
 
@@ -34,30 +31,18 @@ class X11ClipboardTest : public QObject {
     Q_OBJECT
 
   private:
-    std::unique_ptr<test_support::TempDir> data;
-    std::unique_ptr<test_support::TempDir> work;
-    fs::path previous;
+    std::unique_ptr<ProgramFiles> files;
     MemorySettingsStore store;
-    StartupEnvironment environment;
 
   private slots:
-    void init() {
-        data = std::make_unique<test_support::TempDir>();
-        work = std::make_unique<test_support::TempDir>();
-        for (const char* name : {"tnkeys.map", "ebcdic.map"}) {
-            fs::copy_file(fs::path(KESTREL_SOURCE_DATA_DIR) / name, data->path() / name);
-        }
-        environment.dataDirectories = {data->path().string()};
-        previous = fs::current_path();
-        fs::current_path(work->path());
-    }
-    void cleanup() { fs::current_path(previous); }
+    void init() { files = std::make_unique<ProgramFiles>(); }
+    void cleanup() { files.reset(); }
 
     void copyAndPasteWithAnotherClient() {
         DemoHost host;
         QVERIFY(host.port() > 0);
         CMainFrame f(parseCommandLine({"/H127.0.0.1", "/P" + std::to_string(host.port())}), store,
-                     environment);
+                     files->environment);
         f.showPlaced();
         QVERIFY(waitUntil([&] { return f.paneText(1) == "ONLINE " && f.paneText(4) == "5,16"; },
                           kPatience));
