@@ -98,6 +98,15 @@ constexpr std::array kKeys = {
     KESTREL_STR(ebcdic_id),
     KESTREL_INT(status_bar),
     KESTREL_INT(knap_bar),
+    KESTREL_INT(tls),
+    KESTREL_INT(tls_verify),
+    KESTREL_STR(tls_cafile),
+    KESTREL_STR(tls_certfile),
+    KESTREL_STR(tls_keyfile),
+    KESTREL_STR(tls_min_version),
+    KESTREL_STR(tls_accept_name),
+    KESTREL_INT(starttls),
+    KESTREL_STR(tls_trust),
 };
 
 #undef KESTREL_INT

@@ -94,6 +94,19 @@ struct Settings {
     std::string ebcdic_id;
     int status_bar = 1;
     int knap_bar = 1;
+    // TLS 1.2/1.3 (used instead of ssl when on) and the host's offer of
+    // negotiated TLS (telnet START_TLS).
+    int tls = 0;
+    int tls_verify = 1;
+    std::string tls_cafile;
+    std::string tls_certfile;
+    std::string tls_keyfile;
+    std::string tls_min_version = "1.2";
+    std::string tls_accept_name;
+    int starttls = 1;
+    // Certificates the user chose to trust always: "HOST:PORT=FINGERPRINT"
+    // entries separated by blanks.
+    std::string tls_trust;
 };
 
 }  // namespace kestrel

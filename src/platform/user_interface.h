@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/certificate_trust.h"
+
 namespace kestrel {
 
 // Icons and beep types carry the values of the platform they came from, so a
@@ -70,6 +72,12 @@ class UserInterface {
     // dialogs answers Cancel.
     virtual std::optional<MacroTitle> askMacroTitle(int /*macro*/, const std::string& /*title*/) {
         return std::nullopt;
+    }
+    // Asks whether to go on with a host certificate that did not verify. A
+    // user interface without dialogs shows the diagnosis and answers Cancel.
+    virtual TrustAnswer askCertificateTrust(const TrustQuestion& question) {
+        showText(question.diagnosis, MessageIcon::Error);
+        return TrustAnswer::Cancel;
     }
 };
 

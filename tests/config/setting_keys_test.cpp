@@ -68,7 +68,9 @@ TEST(SettingKeysTest, KeysStandInTheOrderOfTheConfigurationTable) {
         "host_name", "proxy_host", "proxy_port", "proxy_enable", "proxy_socks_enable",
         "proxy_syntax", "proxy_return", "alternate", "host_hist", "ost_hist", "st_hist",
         "t_hist", "_hist", "hist", "ist", "st", "recordcatalog", "keyname", "logname",
-        "log_enable", "ebcdic_id", "status_bar", "knap_bar"};
+        "log_enable", "ebcdic_id", "status_bar", "knap_bar", "tls", "tls_verify", "tls_cafile",
+        "tls_certfile", "tls_keyfile", "tls_min_version", "tls_accept_name", "starttls",
+        "tls_trust"};
     // clang-format on
     std::vector<std::string_view> actual;
     for (const SettingKey& key : settingKeys()) {
