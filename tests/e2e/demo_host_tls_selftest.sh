@@ -29,6 +29,8 @@ expect_log() { peers_wait_line "$1" "$2" || { echo "log lacks '$2':"; cat "$1"; 
 
 work="$(mktemp -d)"
 peers_on_exit "rm -rf '$work'"
+hosts=()  # the hosts still running
+peers_on_exit 'for pid in "${hosts[@]}"; do kill "$pid" 2>/dev/null; done'
 pki="$work/pki"
 make_test_pki "$pki" || fail "the test authority was not made"
 
@@ -52,7 +54,7 @@ start_demo_host "$1" "$work/tls" -query-wait "$PEERS_WAIT_LIMIT" \
     -tls "$pki/server.pem" "$pki/server.key" || fail "the host did not start with -tls"
 tls_pid="$demo_host_pid"
 tls_port="$demo_port"
-peers_on_exit "kill $tls_pid 2>/dev/null"
+hosts+=("$tls_pid")
 log="$work/tls/host.log"
 
 # A plain telnet client gets no telnet from the host, only the end of the connection.
@@ -98,7 +100,7 @@ start_demo_host "$1" "$work/starttls" -query-wait "$PEERS_WAIT_LIMIT" \
     -starttls "$pki/server.pem" "$pki/server.key" || fail "the host did not start with -starttls"
 starttls_pid="$demo_host_pid"
 starttls_port="$demo_port"
-peers_on_exit "kill $starttls_pid 2>/dev/null"
+hosts+=("$starttls_pid")
 log="$work/starttls/host.log"
 
 # Accepted: DO START_TLS and FOLLOWS in clear (the probe requires them exactly),
@@ -127,6 +129,9 @@ for pid in "$tls_pid" "$starttls_pid"; do
     kill -TERM "$pid"
     status=0
     wait "$pid" || status=$?
+    running=()
+    for other in "${hosts[@]}"; do [ "$other" = "$pid" ] || running+=("$other"); done
+    hosts=("${running[@]}")
     [ "$status" = 0 ] || fail "the host ended with status $status"
 done
 echo "demo host tls ok"
