@@ -2,6 +2,7 @@
 // panel and a status panel, for trying the terminal and for end-to-end tests.
 //
 //   kestrel-demo-host [-port N] [-bind ADDRESS] [-once] [-query-wait SECONDS]
+//                     [-tls CERT KEY | -starttls CERT KEY]
 //
 // Listens on 127.0.0.1 port 3270 unless told otherwise (-port 0 picks a free
 // port), prints "listening on PORT" when ready, serves any number of clients in
@@ -9,6 +10,14 @@
 // ends it when the first client has gone; SIGTERM or SIGINT end it at any time.
 // A client that does not answer the query for its display within -query-wait
 // seconds (default 2) gets the panels all the same.
+//
+// -tls runs every connection inside TLS (1.2 or 1.3) with the PEM certificate
+// chain CERT and its key KEY. -starttls offers TLS with the telnet START_TLS
+// option instead: a client that accepts gets the TLS handshake on the same
+// connection and then the whole telnet negotiation afresh inside it; one that
+// refuses, or answers with anything else, is served in clear. A client whose
+// handshake fails is closed. A certificate or key that cannot be used ends the
+// program before it listens.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -24,13 +33,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <list>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "demo_host/demo_session.h"
 #include "demo_host/ebcdic_037.h"
+#include "demo_host/start_tls.h"
+#include "demo_host/tls_channel.h"
 
 using kestrel::demo_host::DemoSession;
+using kestrel::demo_host::StartTlsOffer;
+using kestrel::demo_host::TlsChannel;
+using kestrel::demo_host::TlsContext;
 
 namespace {
 
@@ -45,17 +61,23 @@ void onSignal(int) {
     errno = saved;
 }
 
+enum class TlsMode { None, Direct, StartTls };
+
 struct Options {
     int port = 3270;
     std::string bind = "127.0.0.1";
     bool once = false;
     DemoSession::Clock::duration queryWait = DemoSession::kQueryReplyWait;
+    TlsMode tls = TlsMode::None;
+    std::string cert;
+    std::string key;
 };
 
 int usage(const char* problem) {
     std::fprintf(stderr,
                  "kestrel-demo-host: %s\nusage: kestrel-demo-host [-port N] [-bind ADDRESS] "
-                 "[-once] [-query-wait SECONDS]\n",
+                 "[-once] [-query-wait SECONDS]\n"
+                 "                         [-tls CERT KEY | -starttls CERT KEY]\n",
                  problem);
     return 2;
 }
@@ -65,6 +87,20 @@ bool parseOptions(int argc, char** argv, Options& options, std::string& problem)
         const std::string option = argv[i];
         if (option == "-once") {
             options.once = true;
+            continue;
+        }
+        if (option == "-tls" || option == "-starttls") {
+            if (options.tls != TlsMode::None) {
+                problem = "only one of -tls and -starttls, once";
+                return false;
+            }
+            if (i + 2 >= argc) {
+                problem = "option " + option + " needs a certificate file and a key file";
+                return false;
+            }
+            options.tls = option == "-tls" ? TlsMode::Direct : TlsMode::StartTls;
+            options.cert = argv[++i];
+            options.key = argv[++i];
             continue;
         }
         if (option != "-port" && option != "-bind" && option != "-query-wait") {
@@ -154,25 +190,129 @@ int openListener(const Options& options, int& boundPort) {
     return fd;
 }
 
+// What the whole program shares with each connection.
+struct Host {
+    Options options;
+    std::unique_ptr<TlsContext> tls;  // with -tls or -starttls
+};
+
 struct Client {
+    enum class Stage {
+        Offer,      // -starttls: waiting for the client's answer
+        Handshake,  // TLS handshake under way
+        Session,    // the TN3270 session, in clear or inside TLS
+    };
+
     int fd = -1;
     int id = 0;
+    Stage stage = Stage::Session;
+    StartTlsOffer offer;
+    std::unique_ptr<TlsChannel> tls;
     DemoSession session;
-    std::vector<uint8_t> output;
-    bool gone = false;  // closed by the client or by a socket error
+    std::vector<uint8_t> output;  // bytes for the socket
+    bool gone = false;            // closed by the client or by a socket error
+    bool closing = false;         // to be closed once the output is sent
 };
 
 void logFor(const Client& client, const std::string& line) {
     logLine("client " + std::to_string(client.id) + ": " + line);
 }
 
+void append(std::vector<uint8_t>& to, const std::vector<uint8_t>& bytes) {
+    to.insert(to.end(), bytes.begin(), bytes.end());
+}
+
+void startSession(Client& client, const Host& host, DemoSession::Clock::time_point now) {
+    client.stage = Client::Stage::Session;
+    client.session.setQueryReplyWait(host.options.queryWait);
+    client.session.start(now);
+}
+
+// Follows the TLS channel: the end of the handshake starts the session, and
+// what it decrypted goes to the session; a failure closes the connection.
+void followTls(Client& client, const Host& host, DemoSession::Clock::time_point now) {
+    if (!client.tls || client.closing || client.gone) {
+        return;
+    }
+    TlsChannel& tls = *client.tls;
+    if (client.stage == Client::Stage::Handshake) {
+        if (tls.state() == TlsChannel::State::Failed) {
+            logFor(client, "tls handshake failed: " + tls.failure());
+            client.closing = true;
+            return;
+        }
+        if (tls.state() == TlsChannel::State::Handshake) {
+            return;
+        }
+        logFor(client, "tls " + tls.description());
+        startSession(client, host, now);
+    }
+    if (const std::vector<uint8_t> plaintext = tls.takePlaintext(); !plaintext.empty()) {
+        client.session.receive(plaintext, now);
+    }
+    if (tls.state() == TlsChannel::State::Closed) {
+        logFor(client, "disconnected");
+        client.gone = true;
+    } else if (tls.state() == TlsChannel::State::Failed) {
+        logFor(client, "tls failed: " + tls.failure());
+        client.closing = true;
+    }
+}
+
+// Hands bytes from the socket to what the connection is at: the START_TLS
+// offer, the TLS channel or the session.
+void deliver(Client& client, std::span<const uint8_t> bytes, const Host& host,
+             DemoSession::Clock::time_point now) {
+    if (client.closing) {
+        return;
+    }
+    if (client.stage == Client::Stage::Offer) {
+        const StartTlsOffer::Outcome outcome = client.offer.receive(bytes);
+        for (const std::string& line : client.offer.takeLog()) {
+            logFor(client, line);
+        }
+        append(client.output, client.offer.takeOutput());
+        switch (outcome) {
+            case StartTlsOffer::Outcome::Waiting:
+                return;
+            case StartTlsOffer::Outcome::Broken:
+                client.closing = true;
+                return;
+            case StartTlsOffer::Outcome::Tls:
+                client.stage = Client::Stage::Handshake;
+                client.tls = std::make_unique<TlsChannel>(*host.tls);
+                break;
+            case StartTlsOffer::Outcome::Clear:
+                startSession(client, host, now);
+                break;
+        }
+        deliver(client, client.offer.takeRemainder(), host, now);
+        return;
+    }
+    if (client.tls) {
+        client.tls->receive(bytes);
+        followTls(client, host, now);
+    } else {
+        client.session.receive(bytes, now);
+    }
+}
+
 // Moves the session's output and log out; writes what the socket takes.
-void flush(Client& client) {
+void flush(Client& client, const Host& host, DemoSession::Clock::time_point now) {
     for (const std::string& line : client.session.takeLog()) {
         logFor(client, line);
     }
     const std::vector<uint8_t> more = client.session.takeOutput();
-    client.output.insert(client.output.end(), more.begin(), more.end());
+    if (client.tls) {
+        client.tls->send(more);
+        if (client.session.finished()) {
+            client.tls->shutdown();
+        }
+        followTls(client, host, now);
+        append(client.output, client.tls->takeCiphertext());
+    } else {
+        append(client.output, more);
+    }
     while (!client.output.empty() && !client.gone) {
         const ssize_t sent =
             send(client.fd, client.output.data(), client.output.size(), MSG_NOSIGNAL);
@@ -190,13 +330,13 @@ void flush(Client& client) {
     }
 }
 
-// Reads what the client sent and hands it to its session.
-void readFrom(Client& client, DemoSession::Clock::time_point now) {
+// Reads what the client sent and hands it on.
+void readFrom(Client& client, const Host& host, DemoSession::Clock::time_point now) {
     uint8_t buffer[4096];
     for (;;) {
         const ssize_t got = recv(client.fd, buffer, sizeof buffer, 0);
         if (got > 0) {
-            client.session.receive({buffer, static_cast<size_t>(got)}, now);
+            deliver(client, {buffer, static_cast<size_t>(got)}, host, now);
             continue;
         }
         if (got < 0 && errno == EINTR) {
@@ -216,10 +356,18 @@ void readFrom(Client& client, DemoSession::Clock::time_point now) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
+    Host host;
+    const Options& options = host.options;
     std::string problem;
-    if (!parseOptions(argc, argv, options, problem)) {
+    if (!parseOptions(argc, argv, host.options, problem)) {
         return usage(problem.c_str());
+    }
+    if (options.tls != TlsMode::None) {
+        host.tls = TlsContext::load(options.cert, options.key, problem);
+        if (!host.tls) {
+            logLine(problem);
+            return 2;
+        }
     }
     if (!kestrel::demo_host::ebcdicAvailable()) {
         logLine("the C library's iconv has no IBM037 conversion");
@@ -281,15 +429,15 @@ int main(int argc, char** argv) {
         for (Client& client : clients) {
             const short events = fds[index++].revents;
             if ((events & (POLLIN | POLLHUP | POLLERR)) != 0) {
-                readFrom(client, after);
+                readFrom(client, host, after);
             }
         }
         for (Client& client : clients) {
             client.session.tick(after);
-            flush(client);
+            flush(client, host, after);
         }
         for (auto it = clients.begin(); it != clients.end();) {
-            const bool done = it->session.finished() && it->output.empty();
+            const bool done = (it->session.finished() || it->closing) && it->output.empty();
             if (!it->gone && !done) {
                 ++it;
                 continue;
@@ -324,9 +472,22 @@ int main(int argc, char** argv) {
                 client.fd = fd;
                 client.id = nextId++;
                 logFor(client, "connected from " + peerName(peer));
-                client.session.setQueryReplyWait(options.queryWait);
-                client.session.start(after);
-                flush(client);
+                switch (options.tls) {
+                    case TlsMode::None:
+                        startSession(client, host, after);
+                        break;
+                    case TlsMode::Direct:
+                        client.stage = Client::Stage::Handshake;
+                        client.tls = std::make_unique<TlsChannel>(*host.tls);
+                        followTls(client, host, after);
+                        break;
+                    case TlsMode::StartTls:
+                        client.stage = Client::Stage::Offer;
+                        client.offer.start();
+                        deliver(client, {}, host, after);  // the offer and its log line
+                        break;
+                }
+                flush(client, host, after);
             }
         }
     }
