@@ -87,6 +87,8 @@ class ScriptTransport : public Transport {
         return writeMode == WriteMode::Half ? long(length / 2) : long(length);
     }
     void close() override { isOpen = false; }
+    void startTls(const TlsOptions&) override { tlsStarted = isOpen; }
+    void releaseTls() override {}
     std::optional<std::array<uint8_t, 4>> lookupIPv4(const std::string&) override {
         if (lookupFails) {
             return std::nullopt;
@@ -95,6 +97,7 @@ class ScriptTransport : public Transport {
     }
 
     bool isOpen = false;
+    bool tlsStarted = false;
     bool refuseOpen = false;
     bool lookupFails = false;
     WriteMode writeMode = WriteMode::All;

@@ -32,6 +32,8 @@ std::string optionName(uint8_t option) {
             return "TN_TERMTYPE";
         case OptionEndOfRecord:
             return "EOR";
+        case OptionStartTls:
+            return "TN_START_TLS";
         case SB:
             return "TELNET_NOPTIONS";
         default: {
@@ -187,6 +189,12 @@ void netop::handleDo(uint8_t option) {
         case OptionSuppressGa:
         case OptionTerminalType:
             break;
+        case OptionStartTls:
+            if (peer_.startTlsAllowed()) {
+                break;
+            }
+            reply(WONT, option);
+            return;
         default:
             reply(WONT, option);
             return;
@@ -221,6 +229,14 @@ void netop::endSubnegotiation() {
         }
         line += " SE\n\r";
         trace(line);
+    }
+    if (length >= 2 && option == OptionStartTls && subnegotiation_[1] == StartTlsFollows &&
+        localOptions_[OptionStartTls]) {
+        const uint8_t follows[] = {IAC, SB, OptionStartTls, StartTlsFollows, IAC, SE};
+        peer_.sendUnframed(follows, sizeof follows);
+        trace("CLIENT: IAC SB TN_START_TLS FOLLOWS IAC SE\n\r");
+        peer_.startTlsFollows();
+        return;
     }
     // A bare "SB TERMINAL-TYPE SE" carries no SEND byte; byte 1 would be left
     // over from an earlier subnegotiation, so it is not looked at.

@@ -31,6 +31,13 @@ class TelnetPeer {
     // The host negotiated END-OF-RECORD (RFC 885): data is now cut into records
     // and outbound records are framed. Called at every WILL EOR and DO EOR.
     virtual void recordModeOn() = 0;
+    // Whether the host's offer of negotiated TLS (DO START_TLS, RFC 2946) is
+    // to be accepted now.
+    virtual bool startTlsAllowed() { return false; }
+    // The host sent START_TLS FOLLOWS and has been answered with FOLLOWS: the
+    // bytes after it are TLS. The peer stops handing bytes to this netop and
+    // starts the handshake once processByte has returned.
+    virtual void startTlsFollows() {}
 };
 
 enum class TelnetResult {
@@ -62,9 +69,11 @@ constexpr uint8_t OptionStatus = 5;         // RFC 859
 constexpr uint8_t OptionTimingMark = 6;     // RFC 860
 constexpr uint8_t OptionTerminalType = 24;  // RFC 1091
 constexpr uint8_t OptionEndOfRecord = 25;   // RFC 885
+constexpr uint8_t OptionStartTls = 46;      // RFC 2946
 
 constexpr uint8_t TerminalTypeIs = 0;
 constexpr uint8_t TerminalTypeSend = 1;
+constexpr uint8_t StartTlsFollows = 1;
 
 // The trace name of an option ("TN_TERMTYPE", or " 2a" for one without a name)
 // and of a reply command (" WILL", " WONT", " DO", " DONT", else " BUG").

@@ -7,8 +7,10 @@
 #include <cstdio>
 
 #include "engine/read_reply.h"
+#include "net/certificate_name.h"
 #include "net/proxy_login.h"
 #include "net/telnet_framing.h"
+#include "net/tls_trust.h"
 
 namespace kestrel {
 namespace {
@@ -26,6 +28,8 @@ constexpr int ConnectAborted = 32869;
 constexpr int kBlinkMilliseconds = 600;
 constexpr int kKeepAliveMilliseconds = 15000;
 constexpr int kProxyLoginMilliseconds = 2000;
+// A TLS handshake that takes longer than this has stalled.
+constexpr int kTlsHandshakeSeconds = 30;
 // The output buffer overflows when its content would reach this many bytes.
 constexpr size_t kOutputLimit = 19999;
 
@@ -63,6 +67,8 @@ const char* connectionStateText(ConnectionState state) {
             return "ONLINE ";
         case ConnectionState::OnlineSsl:
             return "ONLINE-SSL";
+        case ConnectionState::OnlineTls:
+            return "ONLINE-TLS";
         case ConnectionState::Offline:
             break;
     }
@@ -86,7 +92,10 @@ ConnectionState Session::state() const {
         return ConnectionState::Request;
     }
     if (connected_) {
-        return settings_.ssl ? ConnectionState::OnlineSsl : ConnectionState::Online;
+        if (tlsStatus_) {
+            return ConnectionState::OnlineTls;
+        }
+        return sslActive() ? ConnectionState::OnlineSsl : ConnectionState::Online;
     }
     return ConnectionState::Offline;
 }
@@ -109,7 +118,8 @@ void Session::connectCommand(const std::string& hostText) {
         ui_.showMessage(message::OneConnectionOnly, MessageIcon::Information);
         return;
     }
-    if (settings_.proxy_enable && settings_.ssl && !settings_.proxy_socks_enable) {
+    if (settings_.proxy_enable && settings_.ssl && !settings_.tls &&
+        !settings_.proxy_socks_enable) {
         ui_.showText("Warning, SSL will only works if SOCKS protocol is used",
                      MessageIcon::Warning);
     }
@@ -150,6 +160,12 @@ bool Session::connect(const std::string& host, int port) {
     recordMode_ = false;
     records_.clear();
     negotiation_ = std::make_unique<netop>(settings_, static_cast<TelnetPeer&>(*this));
+    host_ = host;
+    port_ = port;
+    tlsSession_ = settings_.tls != 0;
+    tlsPending_ = false;
+    startTlsNow_ = false;
+    tlsStatus_.reset();
 
     proxyPending_ = settings_.proxy_enable != 0;
     const std::string target = proxyPending_ ? settings_.proxy_host : host;
@@ -181,7 +197,9 @@ void Session::handleConnected() {
     requesting_ = false;
     log_.setSessionLive(true);
     ui_.startTimer(timer::ProxyLogin, kProxyLoginMilliseconds);
-    if (!proxyPending_ && settings_.ssl) {
+    if (!proxyPending_ && tlsSession_) {
+        startTls();
+    } else if (!proxyPending_ && sslActive()) {
         startSsl();
     }
 }
@@ -294,6 +312,12 @@ void Session::dispatch(Event& event) {
         case Event::Kind::Timer:
             handleTimer(event.timer);
             break;
+        case Event::Kind::TlsHandshake:
+            handleTlsHandshake(*event.handshake);
+            break;
+        case Event::Kind::TlsFailed:
+            handleTlsFailed(*event.failure);
+            break;
     }
 }
 
@@ -307,6 +331,13 @@ void Session::endConnection(bool reconnect, bool quiet) {
     output_.clear();
     sslInput_.clear();
     ssl_.reset();
+    if (tlsPending_) {
+        ui_.stopTimer(timer::TlsHandshake);
+    }
+    tlsSession_ = false;
+    tlsPending_ = false;
+    startTlsNow_ = false;
+    tlsStatus_.reset();
     connected_ = false;
     proxyPending_ = false;
     socksReplyPending_ = false;
@@ -349,6 +380,14 @@ void Session::handleTimer(int id) {
         if (settings_.alive && live() && negotiation_) {
             negotiation_->sendKeepAlive();
         }
+    } else if (id == timer::TlsHandshake) {
+        ui_.stopTimer(timer::TlsHandshake);
+        if (live() && tlsPending_ && !tlsStatus_) {
+            const std::string message = tlsTimeoutMessage(tlsContext(), kTlsHandshakeSeconds);
+            log_.writeTextLine(message);
+            ui_.showText(message, MessageIcon::Error);
+            requestEnd(false, true);
+        }
     }
 }
 
@@ -373,6 +412,9 @@ void Session::sendProxyLogin() {
         scriptedLoginText(settings_.proxy_syntax, settings_.host_name, settings_.port);
     for (const std::vector<uint8_t>& piece : splitScriptedLogin(login)) {
         sendWithLog(piece.data(), piece.size());
+    }
+    if (tlsSession_) {
+        startTls();
     }
 }
 
@@ -421,7 +463,9 @@ void Session::receive(const uint8_t* data, size_t length) {
                 handleClosed();
                 return;
             }
-            if (settings_.ssl) {
+            if (tlsSession_) {
+                startTls();
+            } else if (sslActive()) {
                 startSsl();
             }
             // Whatever followed the reply in the same read is the host speaking.
@@ -439,11 +483,21 @@ void Session::receive(const uint8_t* data, size_t length) {
     }
     ignoreLoneIac_ = false;
 
-    if (settings_.ssl && connected_) {
+    if (sslActive() && connected_) {
         receiveSsl(data, length);
         return;
     }
     processBytes(data, length);
+    if (startTlsNow_ && !endRequest_) {
+        // What the host sends next is its side of the handshake; the telnet
+        // negotiation starts afresh inside TLS.
+        startTlsNow_ = false;
+        records_.clear();
+        recordMode_ = false;
+        negotiation_ = std::make_unique<netop>(settings_, static_cast<TelnetPeer&>(*this));
+        startTls();
+        return;
+    }
     if (!recordMode_ && records_.size() > 0 && !endRequest_) {
         lineMode_.write(records_.data(), records_.size(), engine_);
         records_.clear();
@@ -452,7 +506,7 @@ void Session::receive(const uint8_t* data, size_t length) {
 }
 
 void Session::processBytes(const uint8_t* data, size_t length) {
-    for (size_t i = 0; i < length && negotiation_ && !endRequest_; ++i) {
+    for (size_t i = 0; i < length && negotiation_ && !endRequest_ && !startTlsNow_; ++i) {
         switch (negotiation_->processByte(data[i])) {
             case TelnetResult::Consumed:
                 break;
@@ -542,12 +596,15 @@ void Session::send(const uint8_t* data, size_t length, bool framing) {
         ui_.showMessage(message::CannotSend, MessageIcon::Error);
         return;
     }
-    if (settings_.ssl) {
+    if (sslActive()) {
         ssl_.send(framed.data(), framed.size());
         return;
     }
     output_.insert(output_.end(), framed.begin(), framed.end());
-    flushOutput();
+    // During a TLS handshake the output waits for the encrypted connection.
+    if (!tlsPending_) {
+        flushOutput();
+    }
 }
 
 void Session::flushOutput() {
@@ -589,6 +646,136 @@ void Session::sendUnframed(const uint8_t* data, size_t length) {
 void Session::traceLine(std::string_view text) {
     lineMode_.write(reinterpret_cast<const uint8_t*>(text.data()), text.size(), engine_);
     ui_.repaint(Repaint::Incremental);
+}
+
+bool Session::startTlsAllowed() {
+    return settings_.starttls != 0 && live() && !tlsSession_ && !sslActive() && proxyStepDone();
+}
+
+void Session::startTlsFollows() {
+    startTlsNow_ = true;
+}
+
+TlsContext Session::tlsContext() const {
+    return {host_, port_, settings_.tls_min_version, settings_.tls_certfile};
+}
+
+void Session::startTls() {
+    tlsSession_ = true;
+    tlsPending_ = true;
+    TlsOptions options;
+    options.host = host_;
+    options.caFile = settings_.tls_cafile;
+    options.certFile = settings_.tls_certfile;
+    options.keyFile = settings_.tls_keyfile;
+    options.minVersion = settings_.tls_min_version;
+    log_.writeTextLine("TLS handshake with " + host_ + " port " + std::to_string(port_) +
+                       ", trying " + tlsVersionsTried(options.minVersion));
+    ui_.startTimer(timer::TlsHandshake, kTlsHandshakeSeconds * 1000);
+    transport_.startTls(options);
+}
+
+void Session::onTlsHandshake(const TlsHandshake& handshake) {
+    Event event{Event::Kind::TlsHandshake, connection_};
+    event.handshake = std::make_shared<const TlsHandshake>(handshake);
+    take(std::move(event));
+}
+
+void Session::onTlsFailed(const TlsFailureFacts& facts) {
+    Event event{Event::Kind::TlsFailed, connection_};
+    event.failure = std::make_shared<const TlsFailureFacts>(facts);
+    take(std::move(event));
+}
+
+void Session::handleTlsHandshake(const TlsHandshake& handshake) {
+    if (!live() || !tlsPending_) {
+        return;
+    }
+    ui_.stopTimer(timer::TlsHandshake);
+    const CertificateSummary& certificate = handshake.certificate;
+    log_.writeTextLine("TLS " + handshake.version + " " + handshake.cipher);
+    if (handshake.lowSecurityLevel) {
+        log_.writeTextLine("TLS security level lowered for a version before TLS 1.2");
+    }
+    log_.writeTextLine("TLS certificate subject: " + certificate.subject);
+    log_.writeTextLine("TLS certificate issuer: " + certificate.issuer);
+    log_.writeTextLine("TLS certificate SHA-256: " + certificate.fingerprint);
+    const std::optional<std::string> verification = decideTrust(handshake);
+    if (!verification) {
+        log_.writeTextLine("TLS certificate refused");
+        requestEnd(false, true);
+        return;
+    }
+    log_.writeTextLine("TLS certificate " + *verification);
+    acceptTls(handshake, *verification);
+}
+
+std::optional<std::string> Session::decideTrust(const TlsHandshake& handshake) {
+    const std::string checkedName =
+        settings_.tls_accept_name.empty() ? host_ : settings_.tls_accept_name;
+    const bool nameCarried = certificateCarriesName(handshake.certificate.names, checkedName);
+    TrustQuestion question;
+    question.host = host_;
+    question.port = port_;
+    question.certificate = handshake.certificate;
+    question.reasons = certificateReasons(handshake, checkedName, nameCarried);
+    if (question.reasons.empty()) {
+        return "verified";
+    }
+    std::string why;
+    for (const std::string& reason : question.reasons) {
+        why += " " + reason;
+    }
+    if (settings_.tls_verify == 0) {
+        return "not checked (tls_verify 0):" + why;
+    }
+    const std::string& fingerprint = handshake.certificate.fingerprint;
+    for (const std::string& trusted : trustedForRun_) {
+        if (trusted == fingerprint) {
+            return "trusted for this run by its fingerprint:" + why;
+        }
+    }
+    const auto stored = trustedFingerprint(settings_.tls_trust, host_, port_);
+    if (stored == fingerprint) {
+        return "trusted always by the user:" + why;
+    }
+    question.changed = stored.has_value();
+    question.diagnosis = untrustedCertificateDiagnosis(question, handshake, nameCarried);
+    const TrustAnswer answer = ui_.askCertificateTrust(question);
+    // The session may have ended while the question was open.
+    if (!live()) {
+        return std::nullopt;
+    }
+    switch (answer) {
+        case TrustAnswer::ConnectOnce:
+            return "accepted this time by the user:" + why;
+        case TrustAnswer::AlwaysTrust:
+            settings_.tls_trust =
+                withTrustedFingerprint(settings_.tls_trust, host_, port_, fingerprint);
+            return "trusted always by the user:" + why;
+        case TrustAnswer::Cancel:
+            break;
+    }
+    return std::nullopt;
+}
+
+void Session::acceptTls(const TlsHandshake& handshake, const std::string& verification) {
+    tlsPending_ = false;
+    tlsStatus_ = TlsStatus{handshake, verification};
+    transport_.releaseTls();
+    flushOutput();
+    ui_.repaint(Repaint::Full);
+}
+
+void Session::handleTlsFailed(const TlsFailureFacts& facts) {
+    if (!live() || !tlsSession_) {
+        return;
+    }
+    ui_.stopTimer(timer::TlsHandshake);
+    const std::string message = tlsFailureMessage(facts, tlsContext());
+    log_.writeTextLine(message);
+    ui_.showText(message, MessageIcon::Error);
+    requestEnd(false, true);
 }
 
 }  // namespace kestrel

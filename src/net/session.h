@@ -30,13 +30,15 @@
 #include "net/netop.h"
 #include "net/proxy_login.h"
 #include "net/record_buffer.h"
+#include "net/tls_diagnosis.h"
+#include "net/tls_types.h"
 #include "net/transport.h"
 #include "platform/user_interface.h"
 #include "ssl/ssl_client.h"
 
 namespace kestrel {
 
-enum class ConnectionState { Offline, Request, Online, OnlineSsl };
+enum class ConnectionState { Offline, Request, Online, OnlineSsl, OnlineTls };
 
 // The text the status line shows for a connection state.
 const char* connectionStateText(ConnectionState state);
@@ -46,7 +48,15 @@ namespace timer {
 constexpr int ProxyLogin = 1;
 constexpr int Blink = 4;
 constexpr int KeepAlive = 8;
+constexpr int TlsHandshake = 16;
 }  // namespace timer
+
+// The TLS session of a connection, for the user to inspect.
+struct TlsStatus {
+    TlsHandshake handshake;
+    // "verified", or how the certificate came to be accepted all the same.
+    std::string verification;
+};
 
 class Session : private TelnetPeer, private SslPeer {
   public:
@@ -114,6 +124,8 @@ class Session : private TelnetPeer, private SslPeer {
     void onData(const uint8_t* data, size_t length);
     void onClosed();
     void onTimer(int id);
+    void onTlsHandshake(const TlsHandshake& handshake);
+    void onTlsFailed(const TlsFailureFacts& facts);
 
     // Bytes handed to the receive path as if they had been read, whether or
     // not a connection is up.
@@ -128,6 +140,13 @@ class Session : private TelnetPeer, private SslPeer {
     void setRecordMode(bool on) { recordMode_ = on; }
     // The proxy step is done: no login waiting and no SOCKS reply awaited.
     bool proxyStepDone() const { return !proxyPending_ && !socksReplyPending_; }
+    // A TLS handshake is running, or its certificate awaits a decision.
+    bool tlsHandshaking() const { return tlsPending_; }
+    // The TLS session while TLS is up.
+    const std::optional<TlsStatus>& tls() const { return tlsStatus_; }
+    // Accepts the certificate with FINGERPRINT (normalized) for the rest of
+    // the run, whatever its faults.
+    void trustForRun(const std::string& fingerprint) { trustedForRun_.push_back(fingerprint); }
     // How many received segments have been processed so far.
     uint64_t segmentsReceived() const { return segmentsReceived_; }
     // The host of this connection has begun the telnet negotiation.
@@ -139,10 +158,20 @@ class Session : private TelnetPeer, private SslPeer {
     class Turn;
     // A notification that arrived while the session was busy.
     struct Event {
-        enum class Kind { Connected, ConnectFailed, Data, Closed, Timer } kind;
+        enum class Kind {
+            Connected,
+            ConnectFailed,
+            Data,
+            Closed,
+            Timer,
+            TlsHandshake,
+            TlsFailed
+        } kind;
         unsigned connection;  // the connection it belongs to
         int timer = 0;
         std::vector<uint8_t> bytes;
+        std::shared_ptr<const TlsHandshake> handshake;
+        std::shared_ptr<const TlsFailureFacts> failure;
     };
     struct EndRequest {
         bool reconnect;
@@ -165,11 +194,15 @@ class Session : private TelnetPeer, private SslPeer {
     void handleData(const uint8_t* data, size_t length);
     void handleClosed();
     void handleTimer(int id);
+    void handleTlsHandshake(const TlsHandshake& handshake);
+    void handleTlsFailed(const TlsFailureFacts& facts);
 
     // TelnetPeer
     void sendUnframed(const uint8_t* data, size_t length) override;
     void traceLine(std::string_view text) override;
     void recordModeOn() override;
+    bool startTlsAllowed() override;
+    void startTlsFollows() override;
 
     // SslPeer
     void sendRecord(const uint8_t* data, size_t length) override { sendWithLog(data, length); }
@@ -182,6 +215,15 @@ class Session : private TelnetPeer, private SslPeer {
     // Collects whole SSL records and hands them to the SSL client.
     void receiveSsl(const uint8_t* data, size_t length);
     void startSsl();
+    // SSL 3.0 runs on this connection: the setting is on and TLS is not.
+    bool sslActive() const { return settings_.ssl != 0 && !tlsSession_; }
+    void startTls();
+    // Goes on with the encrypted connection whose certificate was accepted.
+    void acceptTls(const TlsHandshake& handshake, const std::string& verification);
+    // How the certificate of HANDSHAKE is accepted all the same ("trusted for
+    // this run", …), or nothing when the session must end.
+    std::optional<std::string> decideTrust(const TlsHandshake& handshake);
+    TlsContext tlsContext() const;
     void sendWithLog(const uint8_t* data, size_t length);
     void flushOutput();
     void sendProxyLogin();
@@ -218,6 +260,19 @@ class Session : private TelnetPeer, private SslPeer {
     bool recordMode_ = false;
     bool filesLoaded_ = false;
     uint64_t segmentsReceived_ = 0;
+
+    // The host and port of this connection, as connect was given them.
+    std::string host_;
+    int port_ = 0;
+    // TLS is used on this connection (from the start, or after START_TLS).
+    bool tlsSession_ = false;
+    // The handshake runs or its certificate awaits a decision.
+    bool tlsPending_ = false;
+    // The host's START_TLS FOLLOWS was answered; the handshake starts once
+    // the bytes before it have been processed.
+    bool startTlsNow_ = false;
+    std::optional<TlsStatus> tlsStatus_;
+    std::vector<std::string> trustedForRun_;
 
     int depth_ = 0;            // calls into the session now on the stack
     unsigned connection_ = 0;  // counts connections opened and closed

@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+#include "net/tls_types.h"
+
 namespace kestrel {
 
 class Transport {
@@ -30,6 +32,14 @@ class Transport {
     virtual long write(const uint8_t* data, size_t length) = 0;
     // Closes the connection without a close notification.
     virtual void close() = 0;
+    // Starts a TLS handshake on the connected socket. The outcome arrives
+    // later as the session's onTlsHandshake (what the host sent after it is
+    // held until releaseTls) or onTlsFailed; a fatal alert later in the
+    // session arrives as onTlsFailed too, in place of the close.
+    virtual void startTls(const TlsOptions& options) = 0;
+    // Lets the data of an encrypted connection through, once its certificate
+    // has been accepted.
+    virtual void releaseTls() = 0;
     // The first IPv4 address of NAME, network order; nothing when it has none.
     virtual std::optional<std::array<uint8_t, 4>> lookupIPv4(const std::string& name) = 0;
 };

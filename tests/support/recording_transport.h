@@ -29,6 +29,13 @@ class RecordingTransport : public Transport {
         return accept < 0 ? -1 : long(taken);
     }
     void close() override { calls.push_back("close"); }
+    void startTls(const TlsOptions& options) override {
+        calls.push_back("starttls " + options.host + " min " + options.minVersion +
+                        (options.caFile.empty() ? "" : " ca " + options.caFile) +
+                        (options.certFile.empty() ? "" : " cert " + options.certFile) +
+                        (options.keyFile.empty() ? "" : " key " + options.keyFile));
+    }
+    void releaseTls() override { calls.push_back("releasetls"); }
     std::optional<std::array<uint8_t, 4>> lookupIPv4(const std::string& name) override {
         calls.push_back("lookup " + name);
         const auto found = addresses.find(name);

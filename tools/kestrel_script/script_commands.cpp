@@ -12,6 +12,7 @@
 #include "engine/keyboard.h"
 #include "mapping/display_charset.h"
 #include "mapping/key_names.h"
+#include "net/tls_trust.h"
 
 namespace kestrel {
 namespace {
@@ -52,7 +53,7 @@ void printHexRow(std::ostream& out, const uint32_t* values, int count) {
 
 // Commands of the terminal that need parts not built yet.
 bool isKnownCommand(const std::string& word) {
-    static const char* const kCommands[] = {"ascii", "fields", "lu", "tls", "trust"};
+    static const char* const kCommands[] = {"ascii", "fields", "lu"};
     return std::find(std::begin(kCommands), std::end(kCommands), word) != std::end(kCommands);
 }
 // SECONDS as milliseconds; FALLBACK seconds when empty; -1 when not a number.
@@ -176,6 +177,8 @@ std::string ScriptCommands::run(const std::string& word, const std::string& rest
         {"macro-stop", [](ScriptCommands& self, const std::string&) { return self.macroStop(); }},
         {"macro-play", &ScriptCommands::macroPlay},
         {"mail", [](ScriptCommands& self, const std::string&) { return self.mail(); }},
+        {"tls", [](ScriptCommands& self, const std::string&) { return self.printTls(); }},
+        {"trust", &ScriptCommands::trust},
         {"quit", [](ScriptCommands&, const std::string&) { return std::string(); }},
     };
     if (const auto found = kHandlers.find(word); found != kHandlers.end()) {
@@ -263,10 +266,14 @@ std::string ScriptCommands::connect(const std::string& hostText) {
     const bool wasConnected = session.connected();
     ui_.lastMessage.clear();
     session.connectCommand(hostText);
+    // The connection is made once the proxy step and the TLS handshake are done.
+    const auto established = [&] {
+        return session.connected() && session.proxyStepDone() && !session.tlsHandshaking();
+    };
     processEventsUntil(
-        [&] { return !session.requesting() && (!session.connected() || session.proxyStepDone()); },
+        [&] { return !session.requesting() && (!session.connected() || established()); },
         kConnectLimitMilliseconds);
-    if (!wasConnected && session.connected() && session.proxyStepDone()) {
+    if (!wasConnected && established()) {
         return "";
     }
     if (!ui_.lastMessage.empty()) {
@@ -298,7 +305,7 @@ std::string ScriptCommands::wait(const std::string& seconds) {
             if (!session.connected()) {
                 return true;
             }
-            if (seen == segmentsAtCommand_) {
+            if (seen == segmentsAtCommand_ || session.tlsHandshaking()) {
                 return false;
             }
             if (session.recordMode()) {
@@ -448,6 +455,30 @@ std::string ScriptCommands::sleep(const std::string& milliseconds) {
         return "not a number: " + milliseconds;
     }
     processEventsUntil([] { return false; }, ms);
+    return "";
+}
+
+std::string ScriptCommands::printTls() {
+    const auto& tls = terminal_.session.tls();
+    if (!tls) {
+        return "no TLS session";
+    }
+    const TlsHandshake& handshake = tls->handshake;
+    out_ << "version: " << handshake.version << '\n'
+         << "cipher: " << handshake.cipher << '\n'
+         << "subject: " << handshake.certificate.subject << '\n'
+         << "issuer: " << handshake.certificate.issuer << '\n'
+         << "fingerprint: " << handshake.certificate.fingerprint << '\n'
+         << "verification: " << tls->verification << '\n';
+    return "";
+}
+
+std::string ScriptCommands::trust(const std::string& fingerprint) {
+    const auto normalized = normalizedFingerprint(fingerprint);
+    if (!normalized) {
+        return "not a SHA-256 fingerprint: " + fingerprint;
+    }
+    terminal_.session.trustForRun(*normalized);
     return "";
 }
 

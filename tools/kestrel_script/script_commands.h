@@ -52,6 +52,8 @@ class ScriptCommands {
     std::string macroPlay(const std::string& arguments);
     // Send as mail: the mail file, and the mail program when there is a display.
     std::string mail();
+    std::string printTls();
+    std::string trust(const std::string& fingerprint);
     // Processes events until DONE holds or MILLISECONDS pass; whether DONE held.
     bool processEventsUntil(const std::function<bool()>& done, long milliseconds);
 
