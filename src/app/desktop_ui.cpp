@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QTimer>
 
+#include "app/certificate_trust_dialog.h"
 #include "app/macro_title_dialog.h"
 #include "platform/messages.h"
 
@@ -106,6 +108,19 @@ std::optional<MacroTitle> DesktopUi::askMacroTitle(int, const std::string& title
         return std::nullopt;
     }
     return dialog.answer();
+}
+
+TrustAnswer DesktopUi::askCertificateTrust(const TrustQuestion& question) {
+    CertificateTrustDialog dialog(question, window_);
+    dialog.exec();
+    const TrustAnswer answer = dialog.answer();
+    if (answer == TrustAnswer::AlwaysTrust && trustRecorded_) {
+        // The session records the trust once this returns; the queued call
+        // comes after that, and is dropped with the window.
+        QObject* context = window_ ? window_.data() : static_cast<QObject*>(qApp);
+        QTimer::singleShot(0, context, trustRecorded_);
+    }
+    return answer;
 }
 
 }  // namespace kestrel

@@ -1,6 +1,7 @@
 // The user interface of the desktop terminal: message boxes over the main
 // window, the system beep, repaint requests to the view, the session title to
-// the document, the numbered timers, and Exit as a close of the window.
+// the document, the numbered timers, Exit as a close of the window, and the
+// question whether to trust a host's certificate.
 #pragma once
 
 #include <QPointer>
@@ -23,6 +24,12 @@ class DesktopUi : public UserInterface {
     void setTimerHandler(std::function<void(int)> handler) {
         timers_.setHandler(std::move(handler));
     }
+    // HANDLER runs from the event loop after the user chose to trust a
+    // certificate always, when the session has recorded it in the settings:
+    // the window writes the configuration then.
+    void setTrustRecordedHandler(std::function<void()> handler) {
+        trustRecorded_ = std::move(handler);
+    }
 
     void showMessage(int number, MessageIcon icon) override;
     void showMessageWith(int number, const std::string& argument, MessageIcon icon) override;
@@ -35,11 +42,14 @@ class DesktopUi : public UserInterface {
     void stopTimer(int id) override { timers_.stop(id); }
     void postExit() override;
     std::optional<MacroTitle> askMacroTitle(int macro, const std::string& title) override;
+    // The Certificate not trusted dialog over the window.
+    TrustAnswer askCertificateTrust(const TrustQuestion& question) override;
 
   private:
     QPointer<QWidget> window_;
     std::function<void(Repaint)> repaint_;
     std::function<void(const std::string&)> title_;
+    std::function<void()> trustRecorded_;
     QtTimers timers_;
 };
 

@@ -3,7 +3,10 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -31,6 +34,8 @@ ConnectAdvancedValues ConnectAdvancedValues::fromSettings(const Settings& settin
     values.confirm = settings.confirm;
     values.alive = settings.alive;
     values.ssl = settings.ssl;
+    values.tls = settings.tls;
+    values.tlsSettings = TlsSettingsValues::fromSettings(settings);
     return values;
 }
 
@@ -42,11 +47,13 @@ void ConnectAdvancedValues::applyTo(Settings& settings) const {
     settings.confirm = confirm;
     settings.alive = alive;
     settings.ssl = ssl;
+    settings.tls = tls;
+    tlsSettings.applyTo(settings);
 }
 
 ConnectAdvancedDialog::ConnectAdvancedDialog(const ConnectAdvancedValues& values, UserInterface& ui,
                                              QWidget* parent)
-    : QDialog(parent), values_(values), ui_(ui) {
+    : QDialog(parent), values_(values), ui_(ui), tlsSettings_(values.tlsSettings) {
     setWindowTitle(QStringLiteral("Connect - Advanced"));
 
     auto* layout = new QVBoxLayout(this);
@@ -61,9 +68,31 @@ ConnectAdvancedDialog::ConnectAdvancedDialog(const ConnectAdvancedValues& values
     exit_ = addCheckBox(layout, "&Exit on session termination", values.exit);
     confirm_ = addCheckBox(layout, "Confirm Exit", values.confirm);
     alive_ = addCheckBox(layout, "Send Keep-Alive every 15 second", values.alive);
-    ssl_ = addCheckBox(layout, "SSL (secure socket layer)", values.ssl);
     // clicked() comes only from the user, so the initial state raises no notice.
     connect(alive_, &QCheckBox::clicked, this, &ConnectAdvancedDialog::keepAliveClicked);
+
+    // TLS, when on, is used instead of SSL 3.0 whatever ssl holds.
+    noEncryption_ = new QRadioButton(QStringLiteral("No encryption"));
+    ssl_ = new QRadioButton(QStringLiteral("SSL 3.0 (old hosts)"));
+    tls_ = new QRadioButton(QStringLiteral("TLS"));
+    (values.tls ? tls_ : values.ssl ? ssl_ : noEncryption_)->setChecked(true);
+    // Always open: the TLS settings also count when a host offers negotiated
+    // TLS on a connection begun without encryption.
+    tlsSettingsButton_ = new QPushButton(QStringLiteral("TLS Settings..."));
+    tlsSettingsButton_->setAutoDefault(false);
+    connect(tlsSettingsButton_, &QPushButton::clicked, this,
+            &ConnectAdvancedDialog::openTlsSettings);
+    auto* choices = new QVBoxLayout;
+    choices->addWidget(noEncryption_);
+    choices->addWidget(ssl_);
+    auto* tlsRow = new QHBoxLayout;
+    tlsRow->addWidget(tls_);
+    tlsRow->addStretch();
+    tlsRow->addWidget(tlsSettingsButton_);
+    choices->addLayout(tlsRow);
+    auto* encryption = new QFormLayout;
+    encryption->addRow(QStringLiteral("Encryption:"), choices);
+    layout->addLayout(encryption);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &ConnectAdvancedDialog::accept);
@@ -74,6 +103,13 @@ ConnectAdvancedDialog::ConnectAdvancedDialog(const ConnectAdvancedValues& values
 void ConnectAdvancedDialog::keepAliveClicked(bool checked) {
     if (checked) {
         ui_.showMessage(kKeepAliveNotice, MessageIcon::Warning);
+    }
+}
+
+void ConnectAdvancedDialog::openTlsSettings() {
+    TlsSettingsDialog dialog(tlsSettings_, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        tlsSettings_ = dialog.values();
     }
 }
 
@@ -90,6 +126,8 @@ void ConnectAdvancedDialog::accept() {
     values_.confirm = confirm_->isChecked() ? 1 : 0;
     values_.alive = alive_->isChecked() ? 1 : 0;
     values_.ssl = ssl_->isChecked() ? 1 : 0;
+    values_.tls = tls_->isChecked() ? 1 : 0;
+    values_.tlsSettings = tlsSettings_;
     QDialog::accept();
 }
 

@@ -1,4 +1,5 @@
-// The "Connect - Advanced" dialog: the port and the connection switches.
+// The "Connect - Advanced" dialog: the port, the connection switches and the
+// encryption (none, SSL 3.0 or TLS), with the TLS Settings dialog.
 //
 // It edits a copy of the values; the caller takes them back with values()
 // only when the dialog was accepted.
@@ -6,11 +7,14 @@
 
 #include <QDialog>
 
+#include "app/tls_settings_dialog.h"
 #include "config/settings.h"
 #include "platform/user_interface.h"
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
+class QRadioButton;
 
 namespace kestrel {
 
@@ -23,6 +27,10 @@ struct ConnectAdvancedValues {
     int confirm = 1;
     int alive = 0;
     int ssl = 0;
+    int tls = 0;  // used instead of ssl when on
+    // The TLS Settings dialog's values; they count for a host's offer of
+    // negotiated TLS too, so they are kept whatever the encryption.
+    TlsSettingsValues tlsSettings;
 
     static ConnectAdvancedValues fromSettings(const Settings& settings);
     void applyTo(Settings& settings) const;
@@ -41,6 +49,10 @@ class ConnectAdvancedDialog : public QDialog {
     // Reads the fields into the values, then closes the dialog.
     void accept() override;
 
+    // Opens the TLS Settings dialog ("TLS Settings..."); what it confirms
+    // becomes part of the values on OK here.
+    void openTlsSettings();
+
   private:
     void keepAliveClicked(bool checked);
 
@@ -52,7 +64,12 @@ class ConnectAdvancedDialog : public QDialog {
     QCheckBox* exit_;
     QCheckBox* confirm_;
     QCheckBox* alive_;
-    QCheckBox* ssl_;
+    QRadioButton* noEncryption_;
+    QRadioButton* ssl_;
+    QRadioButton* tls_;
+    QPushButton* tlsSettingsButton_;
+    // The TLS Settings as last confirmed, until OK or Cancel here.
+    TlsSettingsValues tlsSettings_;
 };
 
 }  // namespace kestrel

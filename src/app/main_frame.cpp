@@ -68,6 +68,8 @@ CMainFrame::CMainFrame(const ParsedCommandLine& commandLine, SettingsStore& stor
         document_.setTitle(title);
         updateTitle();
     });
+    // A certificate trusted always is written at once, not only at exit.
+    ui_.setTrustRecordedHandler([this] { saveConfiguration(); });
     ui_.setTimerHandler([this](int id) {
         if (!view_) {
             return;

@@ -36,6 +36,8 @@ class CMainFrame : public QMainWindow {
     CStrandView& view() { return *view_; }
     Terminal& terminal() { return view_->terminal(); }
     CStrandDoc& document() { return document_; }
+    // The user interface the session talks to: message boxes, questions.
+    DesktopUi& userInterface() { return ui_; }
     const Configuration& configuration() const { return configuration_; }
     QToolBar* toolbar() { return toolbar_; }
     // Builds the toolbar's buttons again from the configuration's arrangement,

@@ -4,6 +4,9 @@ namespace kestrel {
 namespace {
 
 constexpr std::string_view kUrlPrefix = "tn3270://";
+// The same over TLS; its port is 992 unless the URL names one.
+constexpr std::string_view kSecureUrlPrefix = "tn3270s://";
+constexpr std::string_view kSecureUrlPort = "992";
 
 // A decimal port number from 1 to 65535, digits only.
 bool isValidPort(std::string_view text) {
@@ -69,6 +72,7 @@ CommandLineSettings ParsedCommandLine::toSettings() const {
     // An empty host (for instance "tn3270://" alone) names no host to connect to.
     if (!host.empty()) {
         settings.host = host;
+        settings.tls = secureUrl;
     }
     // A port that is no valid number would become port 0; the stored port stays.
     settings.port = effectivePort();
@@ -79,10 +83,12 @@ CommandLineSettings ParsedCommandLine::toSettings() const {
 void mycli::assign(Option option, std::string_view value) {
     waiting_[option] = false;
     switch (option) {
-        case kHost:
+        case kHost: {
             result_.hostPort.clear();
-            if (value.substr(0, kUrlPrefix.size()) == kUrlPrefix) {
-                std::string_view rest = value.substr(kUrlPrefix.size());
+            result_.secureUrl = value.starts_with(kSecureUrlPrefix);
+            const std::string_view prefix = result_.secureUrl ? kSecureUrlPrefix : kUrlPrefix;
+            if (value.starts_with(prefix)) {
+                std::string_view rest = value.substr(prefix.size());
                 rest = rest.substr(0, rest.find('/'));
                 // "host:port": the connection takes host and port apart, so the
                 // port is split off when it is a valid port number.
@@ -94,10 +100,14 @@ void mycli::assign(Option option, std::string_view value) {
                     rest = rest.substr(0, colon);
                 }
                 result_.host = std::string(rest);
+                if (result_.secureUrl && result_.hostPort.empty() && !rest.empty()) {
+                    result_.hostPort = std::string(kSecureUrlPort);
+                }
             } else {
                 result_.host = std::string(value);
             }
             break;
+        }
         case kTitle:
             result_.sessionTitle = std::string(value);
             break;

@@ -1,5 +1,5 @@
 // The program's arguments: the start-up values they set (configuration name,
-// host, port, session title, direct-connect and save flags, no menu, no
+// host, port, TLS, session title, direct-connect and save flags, no menu, no
 // toolbar) and the arguments left for the standard handling.
 #pragma once
 
@@ -21,13 +21,16 @@ inline constexpr std::size_t kSessionTitleLimit = 19;
 struct ParsedCommandLine {
     std::string configurationName = "1";  // /C
     std::string host;                     // /H (the host of a tn3270:// URL)
-    std::string hostPort;                 // the ":port" of a tn3270:// URL given to /H
-    std::string sessionTitle;             // /N
-    std::string port;                     // /P
-    std::string directConnect = "0";      // /R
-    std::string saveFlag = "0";           // /S
-    bool noMenu = false;                  // /M
-    bool noToolbar = false;               // /T
+    // The ":port" of a tn3270:// or tn3270s:// URL given to /H; 992 for a
+    // tn3270s:// URL that names none.
+    std::string hostPort;
+    bool secureUrl = false;           // /H was given a tn3270s:// URL: TLS
+    std::string sessionTitle;         // /N
+    std::string port;                 // /P
+    std::string directConnect = "0";  // /R
+    std::string saveFlag = "0";       // /S
+    bool noMenu = false;              // /M
+    bool noToolbar = false;           // /T
     // Arguments that are none of the above, unchanged and in order.
     std::vector<std::string> otherArguments;
 

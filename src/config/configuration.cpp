@@ -91,6 +91,9 @@ Configuration loadSettings(SettingsStore& store, UserInterface& ui,
     if (commandLine.port) {
         settings.port = std::atoi(commandLine.port->c_str());
     }
+    if (commandLine.tls) {
+        settings.tls = 1;
+    }
     if (commandLine.hideToolbar) {
         settings.knap_bar = 0;
     }

@@ -19,6 +19,7 @@ struct CommandLineSettings {
     std::string saveFlag = "0";
     std::optional<std::string> host;
     std::optional<std::string> port;
+    bool tls = false;  // connect over TLS (a tn3270s:// URL)
     bool hideToolbar = false;
 };
 

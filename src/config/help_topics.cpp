@@ -99,6 +99,7 @@ const std::map<int, std::string>& pages() {
             map.emplace(helpContext(macroCommand(C::PlayMacro0, macro)), kMacroPage);
         }
         map.emplace(kHelpContextBase + kMacroTitleHelpCommand, kMacroPage);
+        map.emplace(kHelpContextBase + kTlsSettingsHelpCommand, "file.html");
         return map;
     }();
     return index;

@@ -14,6 +14,8 @@ namespace kestrel {
 inline constexpr int kHelpContextBase = 0x10000;
 // The Macro Title dialog has no command of its own; its topic has this number.
 inline constexpr int kMacroTitleHelpCommand = 32892;
+// Nor has the TLS Settings dialog, opened from the Connect dialog's Advanced.
+inline constexpr int kTlsSettingsHelpCommand = 32970;
 // The folder of the data directory that holds the pages, and the contents page.
 inline constexpr const char* kHelpFolder = "help";
 inline constexpr const char* kHelpContentsPage = "index.html";
@@ -33,8 +35,8 @@ struct HelpTopic {
 // no page explains gives the contents page, without an anchor.
 HelpTopic helpTopic(int context);
 
-// Every context number that has a topic: each command's and the Macro Title
-// dialog's.
+// Every context number that has a topic: each command's, the Macro Title
+// dialog's and the TLS Settings dialog's.
 std::vector<int> helpContexts();
 
 // The help folder of the first of DATADIRECTORIES that holds the contents

@@ -1,12 +1,13 @@
 // The Connect dialog and its Advanced dialog, driven as a user would: typing,
 // clicking boxes and buttons. The Advanced dialog is run by a test hook instead
-// of a modal loop.
+// of a modal loop; the TLS Settings dialog it opens is answered as it comes up.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <functional>
 #include <iterator>
@@ -14,8 +15,10 @@
 
 #include "app/gethost.h"
 #include "app/gethost_advanced.h"
+#include "app/tls_settings_dialog.h"
 #include "config/settings.h"
 #include "support/recording_ui.h"
+#include "support/when_modal.h"
 
 namespace kestrel {
 namespace {
@@ -57,11 +60,45 @@ QCheckBox* box(QWidget& dialog, const char* label) {
 
 // Clicks the indicator: the centre of a wide box can lie beyond its label,
 // where a click does not count.
-void toggle(QCheckBox* box) {
+void toggle(QAbstractButton* box) {
     QVERIFY(box);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->height() / 2, box->height() / 2));
 }
 
+const char* const kNoEncryption = "No encryption";
+const char* const kSsl = "SSL 3.0 (old hosts)";
+const char* const kTls = "TLS";
+
+QRadioButton* radio(QWidget& dialog, const char* label) {
+    return childWithText<QRadioButton>(dialog, QString::fromUtf8(label));
+}
+
+// The encryption chosen in DIALOG: the label of the one checked choice.
+QString chosenEncryption(QWidget& dialog) {
+    QStringList checked;
+    for (const char* label : {kNoEncryption, kSsl, kTls}) {
+        QRadioButton* choice = radio(dialog, label);
+        if (choice && choice->isChecked()) {
+            checked << QString::fromUtf8(label);
+        }
+    }
+    return checked.join(QLatin1Char('+'));
+}
+
+// Clicks "TLS Settings..." in ADVANCED and plays the user in the TLS Settings
+// dialog with ANSWER, which closes it.
+void editTlsSettings(ConnectAdvancedDialog& advanced,
+                     std::function<void(TlsSettingsDialog&)> answer) {
+    QPushButton* button = childWithText<QPushButton>(advanced, QStringLiteral("TLS Settings..."));
+    QVERIFY(button);
+    bool answered = false;
+    whenModal<TlsSettingsDialog>([&answered, answer](TlsSettingsDialog& dialog) {
+        answered = true;
+        answer(dialog);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(answered);
+}
 QPushButton* standardButton(QWidget& dialog, QDialogButtonBox::StandardButton which) {
     auto* buttons = dialog.findChild<QDialogButtonBox*>();
     return buttons ? buttons->button(which) : nullptr;
@@ -76,8 +113,9 @@ void clickAdvanced(gethost& dialog) {
 // Everything either dialog could touch.
 auto touchable(const Settings& s) {
     return std::tie(s.port, s.autoconnect, s.autoreconnect, s.exit, s.confirm, s.alive, s.ssl,
-                    s.host_name, s.host_hist, s.ost_hist, s.st_hist, s.t_hist, s._hist, s.hist,
-                    s.ist, s.st);
+                    s.tls, s.tls_verify, s.tls_cafile, s.tls_certfile, s.tls_keyfile,
+                    s.tls_min_version, s.tls_accept_name, s.starttls, s.tls_trust, s.host_name,
+                    s.host_hist, s.ost_hist, s.st_hist, s.t_hist, s._hist, s.hist, s.ist, s.st);
 }
 
 struct CheckBoxField {
@@ -91,7 +129,6 @@ constexpr CheckBoxField kCheckBoxes[] = {
     {"&Exit on session termination", &Settings::exit},
     {"Confirm Exit", &Settings::confirm},
     {"Send Keep-Alive every 15 second", &Settings::alive},
-    {"SSL (secure socket layer)", &Settings::ssl},
 };
 
 void setAllSwitches(Settings& settings, int value) {
@@ -116,6 +153,9 @@ class ConnectDialogTest : public QObject {
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void reopenedAdvancedStartsFromConfirmedValues();
+    void encryptionChoiceReadsAndWritesSslAndTls_data();
+    void encryptionChoiceReadsAndWritesSslAndTls();
+    void tlsSettingsAreKeptUntilAdvancedAndConnectAreConfirmed();
     void portThatDoesNotParseIsKept_data();
     void portThatDoesNotParseIsKept();
     void keepAliveNoticeWhenTurnedOn_data();
@@ -137,6 +177,11 @@ void ConnectDialogTest::showsLabelsAndTitles() {
         for (const CheckBoxField& row : kCheckBoxes) {
             QVERIFY2(box(advanced, row.label), row.label);
         }
+        QVERIFY(childWithText<QLabel>(advanced, QStringLiteral("Encryption:")));
+        for (const char* label : {kNoEncryption, kSsl, kTls}) {
+            QVERIFY2(radio(advanced, label), label);
+        }
+        QVERIFY(childWithText<QPushButton>(advanced, QStringLiteral("TLS Settings...")));
         advanced.reject();
     };
     clickAdvanced(dialog);
@@ -296,6 +341,8 @@ void ConnectDialogTest::cancelChangesNothing() {
     settings.port = 1234;
     settings.confirm = 0;
     settings.ssl = 1;
+    settings.tls_accept_name = "mvs.example";
+    settings.tls_trust = "host.example:992=AB:CD";
     settings.host_name = "host.example";
     settings.host_hist = "host.example";
     const Settings before = settings;
@@ -308,6 +355,13 @@ void ConnectDialogTest::cancelChangesNothing() {
         for (const CheckBoxField& row : kCheckBoxes) {
             toggle(box(advanced, row.label));
         }
+        toggle(radio(advanced, kTls));
+        editTlsSettings(advanced, [](TlsSettingsDialog& tls) {
+            tls.verify()->setChecked(false);
+            tls.acceptName()->setText(QStringLiteral("other.example"));
+            tls.forgetTrust()->click();
+            tls.accept();
+        });
         QTest::mouseClick(
             standardButton(advanced, advancedOk ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel),
             Qt::LeftButton);
@@ -327,33 +381,124 @@ void ConnectDialogTest::cancelChangesNothing() {
 void ConnectDialogTest::reopenedAdvancedStartsFromConfirmedValues() {
     Settings settings;
     settings.port = 23;
-    settings.ssl = 0;
+    settings.ssl = 1;
+    settings.tls = 0;
     RecordingUi ui;
     ScriptedGethost dialog(settings, ui);
     dialog.script = [](ConnectAdvancedDialog& advanced) {
         auto* port = advanced.findChild<QLineEdit*>();
         port->clear();
         QTest::keyClicks(port, QStringLiteral("992"));
-        toggle(box(advanced, "SSL (secure socket layer)"));
+        toggle(radio(advanced, kTls));
         advanced.accept();
     };
     clickAdvanced(dialog);
 
     QString secondPort;
-    bool secondSsl = false;
+    QString secondEncryption;
     dialog.script = [&](ConnectAdvancedDialog& advanced) {
         secondPort = advanced.findChild<QLineEdit*>()->text();
-        secondSsl = box(advanced, "SSL (secure socket layer)")->isChecked();
-        toggle(box(advanced, "SSL (secure socket layer)"));
+        secondEncryption = chosenEncryption(advanced);
+        toggle(radio(advanced, kNoEncryption));
         advanced.reject();
     };
     clickAdvanced(dialog);
     QCOMPARE(secondPort, QStringLiteral("992"));
-    QVERIFY(secondSsl);
+    QCOMPARE(secondEncryption, QString::fromUtf8(kTls));
 
     dialog.accept();
     QCOMPARE(settings.port, 992);
-    QCOMPARE(settings.ssl, 1);
+    QCOMPARE(settings.tls, 1);
+    QCOMPARE(settings.ssl, 0);
+}
+
+void ConnectDialogTest::encryptionChoiceReadsAndWritesSslAndTls_data() {
+    QTest::addColumn<int>("ssl");
+    QTest::addColumn<int>("tls");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("storedSsl");
+    QTest::addColumn<int>("storedTls");
+    const QString none = QString::fromUtf8(kNoEncryption);
+    const QString ssl = QString::fromUtf8(kSsl);
+    const QString tls = QString::fromUtf8(kTls);
+    const struct {
+        int ssl;
+        int tls;
+        QString shown;
+    } stored[] = {{0, 0, none}, {1, 0, ssl}, {0, 1, tls}, {1, 1, tls}};
+    const struct {
+        QString chosen;
+        int ssl;
+        int tls;
+    } choices[] = {{none, 0, 0}, {ssl, 1, 0}, {tls, 0, 1}};
+    for (const auto& from : stored) {
+        for (const auto& to : choices) {
+            QTest::addRow("ssl=%d tls=%d, %s", from.ssl, from.tls, qPrintable(to.chosen))
+                << from.ssl << from.tls << from.shown << to.chosen << to.ssl << to.tls;
+        }
+    }
+}
+
+// The choice shows ssl and tls as stored (TLS wins over SSL 3.0) and writes
+// both, only on OK.
+void ConnectDialogTest::encryptionChoiceReadsAndWritesSslAndTls() {
+    QFETCH(int, ssl);
+    QFETCH(int, tls);
+    QFETCH(QString, shown);
+    QFETCH(QString, chosen);
+    QFETCH(int, storedSsl);
+    QFETCH(int, storedTls);
+    Settings settings;
+    settings.ssl = ssl;
+    settings.tls = tls;
+    RecordingUi ui;
+    ConnectAdvancedDialog advanced(ConnectAdvancedValues::fromSettings(settings), ui);
+    advanced.show();
+    QCOMPARE(chosenEncryption(advanced), shown);
+    toggle(radio(advanced, chosen.toUtf8().constData()));
+    QCOMPARE(chosenEncryption(advanced), chosen);
+    QTest::mouseClick(standardButton(advanced, QDialogButtonBox::Ok), Qt::LeftButton);
+
+    QCOMPARE(advanced.result(), int(QDialog::Accepted));
+    advanced.values().applyTo(settings);
+    QCOMPARE(settings.ssl, storedSsl);
+    QCOMPARE(settings.tls, storedTls);
+    QVERIFY(ui.calls.empty());
+}
+
+// TLS Settings... edits the Advanced dialog's copy: a second visit shows what
+// the first confirmed, Cancel there keeps it, and it reaches the settings with
+// OK in both the Advanced and the Connect dialogs.
+void ConnectDialogTest::tlsSettingsAreKeptUntilAdvancedAndConnectAreConfirmed() {
+    Settings settings;
+    settings.tls_accept_name = "stored.example";
+    settings.tls_min_version = "1.2";
+    RecordingUi ui;
+    ScriptedGethost dialog(settings, ui);
+    QString shownOnSecondVisit;
+    dialog.script = [&](ConnectAdvancedDialog& advanced) {
+        editTlsSettings(advanced, [](TlsSettingsDialog& tls) {
+            QCOMPARE(tls.acceptName()->text(), QStringLiteral("stored.example"));
+            tls.acceptName()->setText(QStringLiteral("first.example"));
+            tls.minVersion()->setCurrentText(QStringLiteral("1.3"));
+            tls.accept();
+        });
+        editTlsSettings(advanced, [&](TlsSettingsDialog& tls) {
+            shownOnSecondVisit = tls.acceptName()->text();
+            tls.acceptName()->setText(QStringLiteral("dropped.example"));
+            tls.reject();
+        });
+        QCOMPARE(settings.tls_accept_name, std::string("stored.example"));
+        advanced.accept();
+    };
+    clickAdvanced(dialog);
+    QCOMPARE(shownOnSecondVisit, QStringLiteral("first.example"));
+    QCOMPARE(settings.tls_accept_name, std::string("stored.example"));
+
+    QTest::mouseClick(standardButton(dialog, QDialogButtonBox::Ok), Qt::LeftButton);
+    QCOMPARE(settings.tls_accept_name, std::string("first.example"));
+    QCOMPARE(settings.tls_min_version, std::string("1.3"));
 }
 
 void ConnectDialogTest::portThatDoesNotParseIsKept_data() {

@@ -16,6 +16,7 @@
 #include "app/main_frame.h"
 #include "app/margins_dialog.h"
 #include "app/simple_settings_dialogs.h"
+#include "app/tls_settings_dialog.h"
 #include "app/vista_dialog.h"
 #include "config/help_topics.h"
 #include "support/program_files.h"
@@ -112,11 +113,14 @@ class HelpTest : public QObject {
         clickHelp(proxy);
         MarginsDialog margins(settings);
         clickHelp(margins);
+        TlsSettingsDialog tls(TlsSettingsValues::fromSettings(settings));
+        clickHelp(tls);
         QCOMPARE(recorder.opened,
                  (QList<QUrl>{sourceTopic("macros.html", kHelpContextBase + 32892),
                               sourceTopic("help.html", helpContext(Command::AboutVista)),
                               sourceTopic("settings.html", 98319),
-                              sourceTopic("settings.html", kHelpContextBase + 188)}));
+                              sourceTopic("settings.html", kHelpContextBase + 188),
+                              sourceTopic("file.html", kHelpContextBase + 32970)}));
     }
 
     void vistaDialogStoresOnOkOnly_data() {

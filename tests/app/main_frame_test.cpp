@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "app/certificate_trust_dialog.h"
 #include "app/gethost.h"
 #include "app/macro_title_dialog.h"
 #include "config/command_table.h"
@@ -132,6 +133,23 @@ class MainFrameTest : public QObject {
         QCOMPARE(f.terminal().settings.host_name, std::string("myhost"));
         QCOMPARE(f.terminal().settings.port, 2023);
         QCOMPARE(f.terminal().settings.autoconnect, 1);
+    }
+
+    // A certificate trusted always is in the store before the window closes,
+    // so that a crash later does not lose it.
+    void certificateTrustedAlwaysIsWrittenAtOnce() {
+        CMainFrame& f = start("");
+        whenModal<CertificateTrustDialog>(
+            [](CertificateTrustDialog& dialog) { dialog.alwaysTrustButton()->click(); });
+        TrustQuestion question;
+        question.host = "mvs.example.com";
+        question.port = 992;
+        question.certificate.fingerprint = "AB:CD";
+        QCOMPARE(f.userInterface().askCertificateTrust(question), TrustAnswer::AlwaysTrust);
+        // As the session records the answer.
+        f.terminal().settings.tls_trust = "mvs.example.com:992=AB:CD";
+        QVERIFY(waitUntil(
+            [this] { return readString("1", "tls_trust") == "mvs.example.com:992=AB:CD"; }));
     }
 
     void namedConfigurationStartsFromTheFirst() {

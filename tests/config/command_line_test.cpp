@@ -1,5 +1,5 @@
 // The command line: options by first letter after '/' or '-', attached and
-// detached values, the waiting order, the tn3270:// host form, the no-menu and
+// detached values, the waiting order, the tn3270:// and tn3270s:// host forms, the no-menu and
 // no-toolbar forms, the session title length and the settings it yields.
 #include "config/command_line.h"
 
@@ -34,6 +34,7 @@ TEST_P(ParseTable, YieldsTheExpectedValues) {
     EXPECT_EQ(r.configurationName, e.configurationName);
     EXPECT_EQ(r.host, e.host);
     EXPECT_EQ(r.hostPort, e.hostPort);
+    EXPECT_EQ(r.secureUrl, e.secureUrl);
     EXPECT_EQ(r.sessionTitle, e.sessionTitle);
     EXPECT_EQ(r.port, e.port);
     EXPECT_EQ(r.directConnect, e.directConnect);
@@ -60,6 +61,12 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, ParseTable, testing::Values(
     ParseCase{"URL prefix is case-sensitive", {"/HTN3270://myhost/p"}, [](auto& e) { e.host = "TN3270://myhost/p"; }},
     ParseCase{"URL without host", {"/Htn3270://"}, [](auto&) {}},
     ParseCase{"later host replaces URL port", {"/Htn3270://a:992", "/Hb"}, [](auto& e) { e.host = "b"; }},
+    ParseCase{"TLS URL without port takes 992", {"/Htn3270s://myhost/some/path"}, [](auto& e) { e.host = "myhost"; e.hostPort = "992"; e.secureUrl = true; }},
+    ParseCase{"TLS URL detached with port", {"/H", "tn3270s://myhost:2023"}, [](auto& e) { e.host = "myhost"; e.hostPort = "2023"; e.secureUrl = true; }},
+    ParseCase{"TLS URL prefix is case-sensitive", {"/HTN3270S://myhost"}, [](auto& e) { e.host = "TN3270S://myhost"; }},
+    ParseCase{"TLS URL without host", {"/Htn3270s://"}, [](auto& e) { e.secureUrl = true; }},
+    ParseCase{"later host replaces TLS URL", {"/Htn3270s://a", "/Hb"}, [](auto& e) { e.host = "b"; }},
+    ParseCase{"later TLS URL replaces host", {"/Hb", "/Htn3270s://a"}, [](auto& e) { e.host = "a"; e.hostPort = "992"; e.secureUrl = true; }},
     ParseCase{"S1", {"/S1"}, [](auto& e) { e.saveFlag = "1"; }},
     ParseCase{"R1", {"/R1"}, [](auto& e) { e.directConnect = "1"; }},
     ParseCase{"N attached", {"/NPayroll"}, [](auto& e) { e.sessionTitle = "Payroll"; }},
@@ -179,6 +186,7 @@ TEST_P(SettingsTable, ConvertsToTheConfigurationOverrides) {
     EXPECT_EQ(s.saveFlag, e.saveFlag);
     EXPECT_EQ(s.host, e.host);
     EXPECT_EQ(s.port, e.port);
+    EXPECT_EQ(s.tls, e.tls);
     EXPECT_EQ(s.hideToolbar, e.hideToolbar);
 }
 
@@ -195,6 +203,11 @@ INSTANTIATE_TEST_SUITE_P(CommandLine, SettingsTable, testing::Values(
     SettingsCase{"port too large is dropped", {"/P65536"}, [](auto&) {}},
     SettingsCase{"largest port", {"/P65535"}, [](auto& e) { e.port = "65535"; }},
     SettingsCase{"empty URL host is no host", {"/Htn3270:///x"}, [](auto&) {}},
+    SettingsCase{"TLS URL: TLS on port 992", {"/Htn3270s://myhost/some/path"}, [](auto& e) { e.host = "myhost"; e.port = "992"; e.tls = true; }},
+    SettingsCase{"TLS URL port", {"/H", "tn3270s://myhost:2023"}, [](auto& e) { e.host = "myhost"; e.port = "2023"; e.tls = true; }},
+    SettingsCase{"P wins over the TLS URL's port", {"/Htn3270s://myhost", "/P23"}, [](auto& e) { e.host = "myhost"; e.port = "23"; e.tls = true; }},
+    SettingsCase{"empty TLS URL host is neither host, port nor TLS", {"/Htn3270s:///x"}, [](auto&) {}},
+    SettingsCase{"later plain host is not TLS", {"/Htn3270s://a", "/Hb"}, [](auto& e) { e.host = "b"; }},
     SettingsCase{"C2 S1 T1", {"/C2", "/S1", "/T1"}, [](auto& e) { e.configurationName = "2"; e.saveFlag = "1"; e.hideToolbar = true; }},
     SettingsCase{"T alone", {"/T"}, [](auto&) {}}
 ));

@@ -135,6 +135,21 @@ TEST_F(ConfigurationTest, CrosshairTurnsBlinkOffAndTheCommandLineWins) {
     EXPECT_EQ(settings.knap_bar, 0);
 }
 
+TEST_F(ConfigurationTest, CommandLineTurnsTlsOnButNeverOff) {
+    store.writeInt("Version 1.0/1", "color_bg", 0);
+    store.writeInt("Version 1.0/1", "tls", 0);
+    CommandLineSettings secure;
+    secure.host = "mvs.example.com";
+    secure.port = "992";
+    secure.tls = true;
+    EXPECT_EQ(load(secure).settings.tls, 1);
+
+    store.writeInt("Version 1.0/1", "tls", 1);
+    CommandLineSettings plain;
+    plain.host = "mvs.example.com";
+    EXPECT_EQ(load(plain).settings.tls, 1);
+}
+
 TEST_F(ConfigurationTest, SaveFlagKeepsEverythingButTheWindowPlacement) {
     CommandLineSettings commandLine;
     commandLine.saveFlag = "1";

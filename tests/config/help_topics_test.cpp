@@ -95,6 +95,7 @@ TEST(HelpTopics, KnownTopicsOpenTheirPageAtTheirAnchor) {
         {98418, "macros.html", "98418"},    // Record ALT 0
         {98416, "macros.html", "98416"},    // play ALT 9
         {98428, "macros.html", "98428"},    // the Macro Title dialog
+        {98506, "file.html", "98506"},      // the TLS Settings dialog
         {98355, "index.html", "98355"},     // Help Topics: the contents
         {98499, "help.html", "98499"},      // About Windows Vista...
         {123200, "help.html", "123200"},    // About
@@ -115,6 +116,7 @@ TEST(HelpTopics, EveryReachableCommandAndDialogHasATopicOnAShippedPage) {
         contexts.insert(kHelpContextBase + command);
     }
     contexts.insert(kHelpContextBase + kMacroTitleHelpCommand);
+    contexts.insert(kHelpContextBase + kTlsSettingsHelpCommand);
     for (int context : contexts) {
         const HelpTopic topic = helpTopic(context);
         EXPECT_EQ(topic.anchor, std::to_string(context)) << "no topic for " << context;

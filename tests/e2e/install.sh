@@ -1,6 +1,6 @@
 #!/bin/bash
 # cmake --install puts the programs, the supplied files and the desktop entry
-# (which makes Kestrel the handler of tn3270:// links) in place.
+# (which makes Kestrel the handler of tn3270:// and tn3270s:// links) in place.
 # Usage: install.sh KESTREL_SCRIPT SOURCE_DIR
 set -euo pipefail
 build="$(dirname "$(dirname "$1")")"
@@ -20,7 +20,7 @@ done
 [ -x "$prefix/bin/kestrel" ] || { echo "kestrel is not executable"; exit 1; }
 
 entry="$prefix/share/applications/kestrel.desktop"
-for line in 'Type=Application' 'Exec=kestrel /H %u' 'MimeType=x-scheme-handler/tn3270;' 'Icon=kestrel'; do
+for line in 'Type=Application' 'Exec=kestrel /H %u' 'MimeType=x-scheme-handler/tn3270;x-scheme-handler/tn3270s;' 'Icon=kestrel'; do
     grep -qxF "$line" "$entry" || { echo "desktop entry lacks: $line"; exit 1; }
 done
 echo "install ok"
