@@ -331,9 +331,7 @@ void Session::endConnection(bool reconnect, bool quiet) {
     output_.clear();
     sslInput_.clear();
     ssl_.reset();
-    if (tlsPending_) {
-        ui_.stopTimer(timer::TlsHandshake);
-    }
+    stopHandshakeTimer();
     tlsSession_ = false;
     tlsPending_ = false;
     startTlsNow_ = false;
@@ -381,8 +379,9 @@ void Session::handleTimer(int id) {
             negotiation_->sendKeepAlive();
         }
     } else if (id == timer::TlsHandshake) {
-        ui_.stopTimer(timer::TlsHandshake);
-        if (live() && tlsPending_ && !tlsStatus_) {
+        const bool running = handshakeTimer_;
+        stopHandshakeTimer();
+        if (running && live() && tlsPending_) {
             const std::string message = tlsTimeoutMessage(tlsContext(), kTlsHandshakeSeconds);
             log_.writeTextLine(message);
             ui_.showText(message, MessageIcon::Error);
@@ -660,6 +659,13 @@ TlsContext Session::tlsContext() const {
     return {host_, port_, settings_.tls_min_version, settings_.tls_certfile};
 }
 
+void Session::stopHandshakeTimer() {
+    if (handshakeTimer_) {
+        handshakeTimer_ = false;
+        ui_.stopTimer(timer::TlsHandshake);
+    }
+}
+
 void Session::startTls() {
     tlsSession_ = true;
     tlsPending_ = true;
@@ -672,6 +678,7 @@ void Session::startTls() {
     log_.writeTextLine("TLS handshake with " + host_ + " port " + std::to_string(port_) +
                        ", trying " + tlsVersionsTried(options.minVersion));
     ui_.startTimer(timer::TlsHandshake, kTlsHandshakeSeconds * 1000);
+    handshakeTimer_ = true;
     transport_.startTls(options);
 }
 
@@ -691,7 +698,7 @@ void Session::handleTlsHandshake(const TlsHandshake& handshake) {
     if (!live() || !tlsPending_) {
         return;
     }
-    ui_.stopTimer(timer::TlsHandshake);
+    stopHandshakeTimer();
     const CertificateSummary& certificate = handshake.certificate;
     log_.writeTextLine("TLS " + handshake.version + " " + handshake.cipher);
     if (handshake.lowSecurityLevel) {
@@ -771,7 +778,7 @@ void Session::handleTlsFailed(const TlsFailureFacts& facts) {
     if (!live() || !tlsSession_) {
         return;
     }
-    ui_.stopTimer(timer::TlsHandshake);
+    stopHandshakeTimer();
     const std::string message = tlsFailureMessage(facts, tlsContext());
     log_.writeTextLine(message);
     ui_.showText(message, MessageIcon::Error);

@@ -218,6 +218,7 @@ class Session : private TelnetPeer, private SslPeer {
     // SSL 3.0 runs on this connection: the setting is on and TLS is not.
     bool sslActive() const { return settings_.ssl != 0 && !tlsSession_; }
     void startTls();
+    void stopHandshakeTimer();
     // Goes on with the encrypted connection whose certificate was accepted.
     void acceptTls(const TlsHandshake& handshake, const std::string& verification);
     // How the certificate of HANDSHAKE is accepted all the same ("trusted for
@@ -268,6 +269,7 @@ class Session : private TelnetPeer, private SslPeer {
     bool tlsSession_ = false;
     // The handshake runs or its certificate awaits a decision.
     bool tlsPending_ = false;
+    bool handshakeTimer_ = false;
     // The host's START_TLS FOLLOWS was answered; the handshake starts once
     // the bytes before it have been processed.
     bool startTlsNow_ = false;

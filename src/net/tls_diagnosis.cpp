@@ -236,7 +236,9 @@ std::string untrustedCertificateDiagnosis(const TrustQuestion& question,
     if (has(CertificateProblem::Expired) || has(CertificateProblem::NotYetValid)) {
         text += " Ask the host's administrator to renew it.";
     }
-    if (has(CertificateProblem::SelfSigned) || has(CertificateProblem::UnknownIssuer)) {
+    if (has(CertificateProblem::SelfSigned)) {
+        text += " Add the certificate itself to the trusted authorities (tls_cafile).";
+    } else if (has(CertificateProblem::UnknownIssuer)) {
         text += " Add the authority that issued it to the trusted authorities (tls_cafile).";
     }
     if (!nameCarried) {

@@ -56,6 +56,12 @@ class RecordingUi : public UserInterface {
     }
     void stopTimer(int id) override { calls.push_back("stop timer " + std::to_string(id)); }
     void postExit() override { calls.push_back("exit"); }
+    TrustAnswer askCertificateTrust(const TrustQuestion& question) override {
+        calls.push_back("trust question " + question.host + ":" + std::to_string(question.port) +
+                        (question.changed ? " changed" : ""));
+        lastTrustQuestion = question;
+        return trustAnswer;
+    }
     std::optional<MacroTitle> askMacroTitle(int macro, const std::string& title) override {
         calls.push_back("macro title " + std::to_string(macro) + " " + title);
         return macroTitle;
@@ -65,6 +71,8 @@ class RecordingUi : public UserInterface {
     std::vector<Answer> answers;           // given to the next questions, in order
     std::vector<MessageIcon> icons;        // of the messages, in order
     std::optional<MacroTitle> macroTitle;  // the "Macro Title" dialog's answer; none: Cancel
+    TrustAnswer trustAnswer = TrustAnswer::Cancel;
+    TrustQuestion lastTrustQuestion;
     // Runs while the next message is shown, as the event loop runs while a
     // message box waits for the user.
     std::function<void()> duringNextMessage;
