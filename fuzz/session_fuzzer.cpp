@@ -1,7 +1,7 @@
 // The whole terminal on a scripted connection. The input is a script of the
 // events an event loop hands to a Terminal: host bytes, connect outcomes,
-// closes, timer ticks, keys, commands, mouse drags and what other programs put
-// on the clipboard. Message boxes are modal: while one
+// closes, timer ticks, keys, commands, mouse drags, what other programs put
+// on the clipboard, and the outcomes of TLS handshakes. Message boxes are modal: while one
 // is up, the next few events of the script run inside the call that showed
 // it, as they do while a real box waits for the user.
 //
@@ -35,7 +35,7 @@ enum Op : uint8_t {
     Closed,         // the peer closed the connection
     Reset,          // the connection breaks: writes fail from now, then the close comes
     SetWriteMode,   // byte % 3: writes take all, fail with -1, or take half
-    Tick,           // byte % 3: KeepAlive, ProxyLogin or Blink, if that timer runs
+    Tick,           // byte % 4: KeepAlive, ProxyLogin, Blink or TlsHandshake, if that timer runs
     Type,           // byte: a character typed in the view
     Function,       // byte: a host function, as a key bound to it gives it
     RunCommand,     // byte: a menu or toolbar command the terminal runs
@@ -45,6 +45,9 @@ enum Op : uint8_t {
     Drag,           // four bytes: a mouse drag from (row, column) to (row, column)
     ClipboardData,  // flag byte (bit 0 text, bit 1 CSV), length byte, that many
                     // bytes: what another program put on the clipboard
+    TlsDone,        // byte: a completed handshake, its bits the certificate's
+                    //       faults and whether it names the host
+    TlsFailed,      // two bytes: an alert (or none) and the failure's flags
     kOpCount
 };
 
@@ -72,6 +75,7 @@ class ScriptTransport : public Transport {
             return false;
         }
         isOpen = true;
+        tlsStarted = false;
         writeMode = WriteMode::All;
         return true;
     }
@@ -128,6 +132,8 @@ class ScriptUi : public UserInterface {
     void startTimer(int id, int) override { timers.insert(id); }
     void stopTimer(int id) override { timers.erase(id); }
     void postExit() override { exitPosted = true; }
+    // The certificate dialog is modal; one byte more gives its answer.
+    TrustAnswer askCertificateTrust(const TrustQuestion&) override;
 
     void modal();
 
@@ -159,6 +165,11 @@ class Script {
     const uint8_t* const end_;
     int events_ = 0;
 };
+
+TrustAnswer ScriptUi::askCertificateTrust(const TrustQuestion&) {
+    modal();
+    return TrustAnswer(script_.byte() % 3);
+}
 
 void ScriptUi::modal() {
     if (script_.modalDepth >= kMaxModalDepth) {
@@ -205,8 +216,9 @@ bool Script::step() {
             transport->writeMode = ScriptTransport::WriteMode(byte() % 3);
             break;
         case Tick: {
-            const int ids[] = {timer::KeepAlive, timer::ProxyLogin, timer::Blink};
-            const int id = ids[byte() % 3];
+            const int ids[] = {timer::KeepAlive, timer::ProxyLogin, timer::Blink,
+                               timer::TlsHandshake};
+            const int id = ids[byte() % 4];
             if (ui->timers.contains(id)) {
                 session.onTimer(id);
             }
@@ -271,6 +283,41 @@ bool Script::step() {
             clipboard->setCsv(forms & 2 ? std::optional(data) : std::nullopt);
             break;
         }
+        case TlsDone: {
+            const uint8_t flags = byte();
+            TlsHandshake handshake;
+            handshake.version = "TLS 1.3";
+            handshake.certificate.names = {flags & 1 ? "10.0.0.1" : "other.example"};
+            handshake.certificate.fingerprint = std::string(95, flags & 2 ? 'A' : 'B');
+            const CertificateProblem problems[] = {
+                CertificateProblem::Expired, CertificateProblem::NotYetValid,
+                CertificateProblem::SelfSigned, CertificateProblem::UnknownIssuer,
+                CertificateProblem::Other};
+            for (int bit = 0; bit < 5; ++bit) {
+                if (flags & (4 << bit)) {
+                    handshake.problems.push_back(problems[bit]);
+                }
+            }
+            if (transport->tlsStarted) {
+                session.onTlsHandshake(handshake);
+            }
+            break;
+        }
+        case TlsFailed: {
+            const uint8_t alert = byte();
+            const uint8_t flags = byte();
+            TlsFailureFacts facts;
+            facts.alert = alert == 255 ? -1 : alert;
+            facts.hostClosed = flags & 1;
+            facts.cipherChosen = flags & 2;
+            facts.encrypted = flags & 4;
+            facts.clientCertificateSent = flags & 8;
+            facts.libraryText = flags & 16 ? "wrong version number" : "";
+            if (transport->tlsStarted) {
+                session.onTlsFailed(facts);
+            }
+            break;
+        }
     }
     return true;
 }
@@ -301,6 +348,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     transport.refuseOpen = (data[1] >> 3) & 1;
     ScriptUi ui(script);
     ui.answerYes = (data[1] >> 4) & 1;
+    settings.tls = (data[1] >> 5) & 1;
+    settings.starttls = (data[1] >> 6) & 1;
+    settings.tls_verify = (data[1] >> 7) & 1;
     Terminal terminal(settings, ui, transport);
     MemoryClipboard clipboard;
     terminal.setClipboard(&clipboard);

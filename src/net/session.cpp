@@ -185,7 +185,7 @@ bool Session::connect(const std::string& host, int port) {
 }
 
 void Session::onConnected() {
-    take({Event::Kind::Connected, connection_, 0, {}});
+    take(Event(Event::Kind::Connected, connection_));
 }
 
 void Session::handleConnected() {
@@ -216,7 +216,7 @@ void Session::endSession() {
 }
 
 void Session::onConnectFailed() {
-    take({Event::Kind::ConnectFailed, connection_, 0, {}});
+    take(Event(Event::Kind::ConnectFailed, connection_));
 }
 
 void Session::handleConnectFailed() {
@@ -350,7 +350,7 @@ void Session::endConnection(bool reconnect, bool quiet) {
 }
 
 void Session::onClosed() {
-    take({Event::Kind::Closed, connection_, 0, {}});
+    take(Event(Event::Kind::Closed, connection_));
 }
 
 void Session::handleClosed() {
@@ -365,7 +365,9 @@ void Session::handleClosed() {
 }
 
 void Session::onTimer(int id) {
-    take({Event::Kind::Timer, connection_, id, {}});
+    Event event(Event::Kind::Timer, connection_);
+    event.timer = id;
+    take(std::move(event));
 }
 
 void Session::handleTimer(int id) {
@@ -421,7 +423,9 @@ void Session::onData(const uint8_t* data, size_t length) {
     length = std::min(length, kReadSize);
     // Copied only when it must wait.
     if (busy()) {
-        waiting_.push_back({Event::Kind::Data, connection_, 0, {data, data + length}});
+        Event event(Event::Kind::Data, connection_);
+        event.bytes.assign(data, data + length);
+        waiting_.push_back(std::move(event));
         return;
     }
     Turn turn(*this);
@@ -683,13 +687,13 @@ void Session::startTls() {
 }
 
 void Session::onTlsHandshake(const TlsHandshake& handshake) {
-    Event event{Event::Kind::TlsHandshake, connection_};
+    Event event(Event::Kind::TlsHandshake, connection_);
     event.handshake = std::make_shared<const TlsHandshake>(handshake);
     take(std::move(event));
 }
 
 void Session::onTlsFailed(const TlsFailureFacts& facts) {
-    Event event{Event::Kind::TlsFailed, connection_};
+    Event event(Event::Kind::TlsFailed, connection_);
     event.failure = std::make_shared<const TlsFailureFacts>(facts);
     take(std::move(event));
 }

@@ -158,15 +158,9 @@ class Session : private TelnetPeer, private SslPeer {
     class Turn;
     // A notification that arrived while the session was busy.
     struct Event {
-        enum class Kind {
-            Connected,
-            ConnectFailed,
-            Data,
-            Closed,
-            Timer,
-            TlsHandshake,
-            TlsFailed
-        } kind;
+        enum class Kind { Connected, ConnectFailed, Data, Closed, Timer, TlsHandshake, TlsFailed };
+        Event(Kind kind, unsigned connection) : kind(kind), connection(connection) {}
+        Kind kind;
         unsigned connection;  // the connection it belongs to
         int timer = 0;
         std::vector<uint8_t> bytes;

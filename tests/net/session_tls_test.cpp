@@ -130,7 +130,7 @@ TEST_F(SessionTlsTest, HostOfferOfStartTlsIsTakenOrRefusedAsTheSettingsSay) {
         int ssl;
         std::string reply;
     };
-    for (const Case c : {Case{1, 0, "write FFFB2E"}, Case{0, 0, "write FFFC2E"}, Case{1, 1, ""}}) {
+    for (const Case& c : {Case{1, 0, "write FFFB2E"}, Case{0, 0, "write FFFC2E"}, Case{1, 1, ""}}) {
         settings.starttls = c.starttls;
         settings.ssl = c.ssl;
         session.connect("mvs", 23);
