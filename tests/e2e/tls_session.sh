@@ -69,6 +69,8 @@ done <<'CASES'
 -cert $pki/server.pem -key $pki/server.key -tls1 -cipher DEFAULT@SECLEVEL=0|set tls_min_version 1.0|localhost|ok TLS 1.0
 -cert $pki/server.pem -key $pki/server.key -tls1_2 -cipher NULL-SHA256||localhost|localhost has no cipher suite in common with Kestrel.
 -cert $pki/expired.pem -key $pki/expired.key||localhost|the certificate of localhost:
+-cert $pki/notyet.pem -key $pki/notyet.key||localhost|the certificate of localhost:
+-cert $pki/server.pem -key $pki/server.key|set tls_cafile|localhost|the certificate of localhost:
 -cert $pki/wrongname.pem -key $pki/wrongname.key||localhost|the certificate of localhost:
 -cert $pki/wrongname.pem -key $pki/wrongname.key|set tls_accept_name other.example|localhost|ok TLS 1.3
 -cert $pki/selfsigned.pem -key $pki/selfsigned.key||localhost|the certificate of localhost:
@@ -89,6 +91,10 @@ start_s_server -cert "$pki/wrongname.pem" -key "$pki/wrongname.key"
 printf 'set tls 1\nset tls_cafile %s\nconnect localhost:%s\n' "$pki/ca.pem" "$S_SERVER_PORT" |
     "$script" >"$work/out" 2>&1 || true
 expect_text "The certificate does not carry the name localhost; it carries: other.example."
+stop_s_server
+start_s_server -cert "$pki/server.pem" -key "$pki/server.key"
+printf 'set tls 1\nconnect localhost:%s\n' "$S_SERVER_PORT" | "$script" >"$work/out" 2>&1 || true
+expect_text "The certificate was issued by CN=Kestrel Test CA, an authority this computer does not trust."
 stop_s_server
 
 # A self-signed certificate is refused, and accepted after trust with its
