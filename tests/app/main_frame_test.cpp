@@ -71,14 +71,6 @@ class ChaosHost : public HostProcess {
         : HostProcess("python3", {KESTREL_CHAOS_HOST, QString::number(base)}) {}
 };
 
-std::vector<std::string> split(const QString& commandLine) {
-    std::vector<std::string> arguments;
-    for (const QString& argument : commandLine.split(' ', Qt::SkipEmptyParts)) {
-        arguments.push_back(argument.toStdString());
-    }
-    return arguments;
-}
-
 class MainFrameTest : public QObject {
     Q_OBJECT
 
@@ -90,7 +82,7 @@ class MainFrameTest : public QObject {
 
     // The frame as the program makes it from COMMANDLINE.
     CMainFrame& start(const QString& commandLine) {
-        frame = std::make_unique<CMainFrame>(parseCommandLine(split(commandLine)), store,
+        frame = std::make_unique<CMainFrame>(parseCommandLine(commandLineWords(commandLine)), store,
                                              files->environment);
         return *frame;
     }

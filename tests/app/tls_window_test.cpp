@@ -26,14 +26,6 @@ class TlsDemoHost : public HostProcess {
                        directory + "/" + name + ".key"}) {}
 };
 
-std::vector<std::string> split(const QString& commandLine) {
-    std::vector<std::string> arguments;
-    for (const QString& argument : commandLine.split(' ', Qt::SkipEmptyParts)) {
-        arguments.push_back(argument.toStdString());
-    }
-    return arguments;
-}
-
 class TlsWindowTest : public QObject {
     Q_OBJECT
 
@@ -46,8 +38,8 @@ class TlsWindowTest : public QObject {
     // The window started with "/H tn3270s://localhost:PORT".
     CMainFrame& openSecure(int port) {
         frame = std::make_unique<CMainFrame>(
-            parseCommandLine(split(QString("/H tn3270s://localhost:%1").arg(port))), store,
-            files->environment);
+            parseCommandLine(commandLineWords(QString("/H tn3270s://localhost:%1").arg(port))),
+            store, files->environment);
         frame->showPlaced();
         return *frame;
     }

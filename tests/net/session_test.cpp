@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "support/recording_transport.h"
-#include "support/recording_ui.h"
+#include "support/session_parts.h"
 #include "support/temp_dir.h"
 
 namespace kestrel {
@@ -20,7 +19,7 @@ using test_support::TempDir;
 using Calls = std::vector<std::string>;
 using Bytes = std::vector<uint8_t>;
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public ::testing::Test, public test_support::SessionParts {
   protected:
     SessionTest() {
         settings.host_name = "mvs";
@@ -52,16 +51,6 @@ class SessionTest : public ::testing::Test {
         uiCalls();
         transportCalls();
     }
-
-    Settings settings;
-    DisplayImage image;
-    RecordingUi ui;
-    vt engine{settings, image, ui};
-    LineModeDisplay lineMode;
-    SystemClock clock;
-    TrafficLog log{clock, engine.codePage, settings};
-    RecordingTransport transport;
-    Session session{settings, engine, lineMode, log, transport, ui};
 };
 
 TEST_F(SessionTest, ConnectStartsTimersAndGoesOnlineWhenEstablished) {

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/session.h"
-#include "support/recording_transport.h"
-#include "support/recording_ui.h"
+#include "support/session_parts.h"
 
 namespace kestrel {
 namespace {
@@ -32,7 +31,7 @@ TlsHandshake handshakeFor(std::vector<std::string> names,
 }
 
 // A session on a recording transport, connected to "mvs" with TLS on.
-struct Rig {
+struct Rig : test_support::SessionParts {
     Rig() {
         settings.host_name = "mvs";
         settings.tls = 1;
@@ -57,16 +56,6 @@ struct Rig {
         uiCalls();
         transportCalls();
     }
-
-    Settings settings;
-    DisplayImage image;
-    RecordingUi ui;
-    vt engine{settings, image, ui};
-    LineModeDisplay lineMode;
-    SystemClock clock;
-    TrafficLog log{clock, engine.codePage, settings};
-    RecordingTransport transport;
-    Session session{settings, engine, lineMode, log, transport, ui};
 };
 
 class SessionTlsTest : public ::testing::Test, public Rig {};

@@ -3,7 +3,10 @@
 // search, and a working directory of its own, left again at the end.
 #pragma once
 
+#include <QString>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "config/configuration.h"
 #include "support/temp_dir.h"
@@ -31,5 +34,14 @@ class ProgramFiles {
   private:
     std::filesystem::path previous_ = std::filesystem::current_path();
 };
+
+// The arguments of COMMANDLINE, split at blanks as a shell would split it.
+inline std::vector<std::string> commandLineWords(const QString& commandLine) {
+    std::vector<std::string> arguments;
+    for (const QString& argument : commandLine.split(' ', Qt::SkipEmptyParts)) {
+        arguments.push_back(argument.toStdString());
+    }
+    return arguments;
+}
 
 }  // namespace kestrel
