@@ -16,7 +16,7 @@ public:
     bool open(const std::string&, int) override { return true; }
     long write(const uint8_t*, size_t length) override { return long(length); }
     void close() override {}
-    void startTls(const TlsOptions&) override {}
+    void startTls(const kestrel::TlsOptions&) override {}
     void releaseTls() override {}
     std::optional<std::array<uint8_t, 4>> lookupIPv4(const std::string&) override {
         return std::nullopt;
