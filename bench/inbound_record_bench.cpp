@@ -1,11 +1,14 @@
 // Full-screen Erase/Write records of a model 3 screen through the inbound-record
-// entry, rendering included: the work of one host screen update.
+// entry, rendering included: the work of one host screen update, rendered
+// after each record, and rendered once per read of a stream.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/vt.h"
+#include "net/session.h"
 #include "platform/silent_ui.h"
 
 namespace kestrel {
@@ -67,6 +70,38 @@ void BM_FullScreenEraseWrite(benchmark::State& state) {
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_FullScreenEraseWrite);
+
+// The same records as a stream brings them: as many as fit in one read from
+// the socket, rendered once per read, as the session does.
+void BM_FullScreenEraseWriteInReads(benchmark::State& state) {
+    Settings settings;
+    DisplayImage image;
+    SilentUi ui;
+    vt engine(settings, image, ui);
+    for (int e = 0; e < 256; ++e) {
+        engine.codePage.setPair(uint8_t(e), uint8_t(0x20 + e % 0x5F));
+    }
+    const std::vector<uint8_t> record = model3Screen();
+    const size_t perRead = Session::kReadSize / record.size();
+    size_t inRead = 0;
+    std::optional<RenderBatch> read;
+    for (auto _ : state) {
+        if (!read) {
+            read.emplace(engine);
+        }
+        engine.processInboundRecord(record.data(), record.size());
+        if (++inRead == perRead) {
+            read.reset();
+            inRead = 0;
+            benchmark::DoNotOptimize(image.cell(1, 1));
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+    state.counters["records/s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["records/read"] = double(perRead);
+}
+BENCHMARK(BM_FullScreenEraseWriteInReads);
 
 }  // namespace
 }  // namespace kestrel

@@ -29,10 +29,24 @@ uint32_t baseColour(uint32_t attribute) {
 
 }  // namespace
 
+void vt::flushRender() {
+    if (renderPending_) {
+        const bool deferred = renderingDeferred_;
+        renderingDeferred_ = false;
+        render();
+        renderingDeferred_ = deferred;
+    }
+}
+
 void vt::render() {
     if (renderingSuspended_) {
         return;
     }
+    if (renderingDeferred_) {
+        renderPending_ = true;
+        return;
+    }
+    renderPending_ = false;
     int start = 0;
     while (start < cells_ && !cell::isAttribute(presentationSpace[start])) {
         ++start;
@@ -116,6 +130,10 @@ void vt::render() {
 
 void vt::renderCell(int a) {
     if (renderingSuspended_ || a < 0 || a >= cells_) {
+        return;
+    }
+    if (renderingDeferred_) {
+        renderPending_ = true;  // the whole screen is rendered then
         return;
     }
     const int row = a / kColumns + 1;

@@ -108,6 +108,11 @@ class vt {
     void renderCell(int a);
     void setRenderingSuspended(bool suspended) { renderingSuspended_ = suspended; }
     bool renderingSuspended() const { return renderingSuspended_; }
+    // While deferred (see RenderBatch), render and renderCell only note that
+    // the image is behind; flushRender brings it up to date.
+    bool renderingDeferred() const { return renderingDeferred_; }
+    void setRenderingDeferred(bool deferred) { renderingDeferred_ = deferred; }
+    void flushRender();
 
     // The cell at A, or 0 outside the cells in use.
     uint32_t cell(int a) const { return a >= 0 && a < cells_ ? presentationSpace[a] : 0; }
@@ -168,7 +173,48 @@ class vt {
     int rows_ = kDefaultRows;
     int cells_ = kDefaultRows * kColumns;
     bool renderingSuspended_ = false;
+    bool renderingDeferred_ = false;
+    bool renderPending_ = false;
     InboundExtensions* extensions_ = nullptr;
+};
+
+// Renders once for a batch of changes, such as the records of one read from
+// the host, instead of after each. The image is up to date again when the
+// outermost batch ends.
+class RenderBatch {
+  public:
+    explicit RenderBatch(vt& engine) : engine_(engine), outer_(!engine.renderingDeferred()) {
+        engine_.setRenderingDeferred(true);
+    }
+    ~RenderBatch() {
+        if (outer_) {
+            engine_.setRenderingDeferred(false);
+            engine_.flushRender();
+        }
+    }
+    RenderBatch(const RenderBatch&) = delete;
+    RenderBatch& operator=(const RenderBatch&) = delete;
+
+  private:
+    vt& engine_;
+    bool outer_;
+};
+
+// Inside a batch: brings the image up to date and renders at once until it
+// ends, for work that reads the image (a macro that copies, type-ahead).
+class RenderNow {
+  public:
+    explicit RenderNow(vt& engine) : engine_(engine), deferred_(engine.renderingDeferred()) {
+        engine_.setRenderingDeferred(false);
+        engine_.flushRender();
+    }
+    ~RenderNow() { engine_.setRenderingDeferred(deferred_); }
+    RenderNow(const RenderNow&) = delete;
+    RenderNow& operator=(const RenderNow&) = delete;
+
+  private:
+    vt& engine_;
+    bool deferred_;
 };
 
 }  // namespace kestrel

@@ -2,6 +2,8 @@
 // negotiation trace.
 #include "net/netop.h"
 
+#include <cstring>
+
 namespace kestrel {
 namespace telnet {
 namespace {
@@ -67,6 +69,14 @@ netop::netop(const Settings& settings, TelnetPeer& peer) : settings_(settings), 
     // The terminal counts as echoing locally from the start, so a DO ECHO is
     // not answered until the host has offered to echo itself (WILL ECHO).
     localOptions_[OptionEcho] = 1;
+}
+
+size_t netop::dataRun(const uint8_t* data, size_t length) const {
+    if (inSubnegotiation_ || iacSeen_) {
+        return 0;
+    }
+    const void* iac = std::memchr(data, IAC, length);
+    return iac ? size_t(static_cast<const uint8_t*>(iac) - data) : length;
 }
 
 TelnetResult netop::processByte(uint8_t byte) {

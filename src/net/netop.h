@@ -93,6 +93,10 @@ class netop {
     netop& operator=(const netop&) = delete;
 
     TelnetResult processByte(uint8_t byte);
+    // How many of the LENGTH bytes at DATA processByte would take as data, one
+    // after the other, from the state it is in: up to the first IAC, none in
+    // a subnegotiation or after an IAC. They may be passed on as a run.
+    size_t dataRun(const uint8_t* data, size_t length) const;
 
     // Sends IAC DO TIMING-MARK and traces it like a reply. Changes no state.
     void sendKeepAlive();

@@ -6,6 +6,7 @@
 // reaches the engine cut short rather than overrunning anything.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,12 @@ class RecordBuffer {
         }
         bytes_[count_++] = byte;
         return true;
+    }
+    // Appends the LENGTH bytes at DATA, as many as fit; the rest is dropped.
+    void append(const uint8_t* data, size_t length) {
+        const size_t taken = std::min(length, kCapacity - count_);
+        std::copy(data, data + taken, bytes_.begin() + count_);
+        count_ += taken;
     }
     const uint8_t* data() const { return bytes_.data(); }
     size_t size() const { return count_; }

@@ -447,6 +447,8 @@ void Session::feed(const uint8_t* data, size_t length) {
 }
 
 void Session::receive(const uint8_t* data, size_t length) {
+    // The records of one read are rendered once, when it has been processed.
+    RenderBatch batch(engine_);
     ++segmentsReceived_;
     if (received_) {
         received_();
@@ -502,6 +504,7 @@ void Session::receive(const uint8_t* data, size_t length) {
         return;
     }
     if (!recordMode_ && records_.size() > 0 && !endRequest_) {
+        engine_.flushRender();
         lineMode_.write(records_.data(), records_.size(), engine_);
         records_.clear();
         ui_.repaint(Repaint::Incremental);
@@ -510,6 +513,12 @@ void Session::receive(const uint8_t* data, size_t length) {
 
 void Session::processBytes(const uint8_t* data, size_t length) {
     for (size_t i = 0; i < length && negotiation_ && !endRequest_ && !startTlsNow_; ++i) {
+        // The bytes up to the next IAC are data: they go on in one piece.
+        if (const size_t run = negotiation_->dataRun(data + i, length - i); run > 0) {
+            records_.append(data + i, run);
+            i += run - 1;
+            continue;
+        }
         switch (negotiation_->processByte(data[i])) {
             case TelnetResult::Consumed:
                 break;
@@ -635,6 +644,7 @@ void Session::recordModeOn() {
     // Text that came before the switch in the same read is still line-mode
     // text: it is drawn, not taken as the head of the first record.
     if (!recordMode_ && !records_.empty()) {
+        engine_.flushRender();
         lineMode_.write(records_.data(), records_.size(), engine_);
         records_.clear();
         ui_.repaint(Repaint::Incremental);
@@ -647,6 +657,7 @@ void Session::sendUnframed(const uint8_t* data, size_t length) {
 }
 
 void Session::traceLine(std::string_view text) {
+    engine_.flushRender();
     lineMode_.write(reinterpret_cast<const uint8_t*>(text.data()), text.size(), engine_);
     ui_.repaint(Repaint::Incremental);
 }

@@ -38,6 +38,12 @@ Terminal::~Terminal() {
 }
 
 void Terminal::afterRecord() {
+    // Keys played or replayed here may read the screen (a macro that copies):
+    // they see it rendered.
+    std::optional<RenderNow> renderNow;
+    if (macros.playing() || !engine.keyboard.typeAhead.empty()) {
+        renderNow.emplace(engine);
+    }
     if (macros.playing() && engine.keyboardUnlocked) {
         if (engine.pendingRecord.pending) {
             sendEngineOutput();
