@@ -29,7 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             ++i;
         }
     }
-    for (int a = -1; a <= engine.cells(); a += 97) {
+    // The field walks from the edges of the screen, its middle and where the
+    // records left the cursor and the buffer address: each walk may cross
+    // the whole screen, so a few well-placed ones rather than many.
+    const int cells = engine.cells();
+    for (const int a :
+         {-1, 0, 1, cells / 2, cells - 1, cells, engine.cursorAddress, engine.bufferAddress}) {
         engine.fieldStart(a);
         engine.fieldEndInRow(a);
         engine.firstNullInField(a);

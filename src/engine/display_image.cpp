@@ -2,6 +2,8 @@
 // painter which of them changed.
 #include "engine/display_image.h"
 
+#include <algorithm>
+
 namespace kestrel {
 namespace {
 
@@ -49,19 +51,14 @@ void DisplayImage::clear() {
 void DisplayImage::scrollUp() {
     const int last = visibleRows_;
     for (int row = 1; row < last; ++row) {
-        for (int column = 1; column <= kScreenColumns; ++column) {
-            cells_[row][column] = cells_[row + 1][column];
-        }
+        std::copy(cells_[row + 1].begin() + 1, cells_[row + 1].begin() + 1 + kScreenColumns,
+                  cells_[row].begin() + 1);
     }
-    for (int column = 1; column <= kScreenColumns; ++column) {
-        cells_[last][column] = kBlank;
-    }
+    std::fill(cells_[last].begin() + 1, cells_[last].begin() + 1 + kScreenColumns, kBlank);
     // Every visible line moved, so every visible cell must be painted again.
     for (int row = 1; row <= last; ++row) {
         rowDirty_[row] = 1;
-        for (int column = 1; column <= kScreenColumns; ++column) {
-            cellDirty_[row][column] = 1;
-        }
+        std::fill(cellDirty_[row].begin() + 1, cellDirty_[row].begin() + 1 + kScreenColumns, 1);
     }
 }
 
