@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "config/macro_script.h"
@@ -30,12 +31,33 @@ class SinkTransport : public Transport {
     }
 };
 
+// In memory where the system has a tmpfs: rewriting a file on a disk file
+// system makes it write the file back at every close.
+// A directory of the fuzzer's own, removed when it exits.
+struct ScriptDirectory {
+    ScriptDirectory() {
+        for (const char* base : {"/dev/shm", "/tmp"}) {
+            std::string name = std::string(base) + "/macro_script_fuzzer.XXXXXX";
+            if (mkdtemp(name.data())) {
+                path = name;
+                owned = true;
+                return;
+            }
+        }
+    }
+    ~ScriptDirectory() {
+        std::error_code ignored;
+        if (owned) {
+            std::filesystem::remove_all(path, ignored);
+        }
+    }
+    std::string path = "/tmp";
+    bool owned = false;
+};
+
 const std::string& scriptDirectory() {
-    static const std::string directory = [] {
-        char name[] = "/tmp/macro_script_fuzzer.XXXXXX";
-        return std::string(mkdtemp(name) ? name : "/tmp");
-    }();
-    return directory;
+    static const ScriptDirectory directory;
+    return directory.path;
 }
 
 constexpr int kMaxAnswers = 64;

@@ -13,6 +13,7 @@
 // are dropped, as the box keeps them from the window.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <vector>
 
@@ -80,11 +81,9 @@ class ScriptTransport : public Transport {
         return true;
     }
     long write(const uint8_t* data, size_t length) override {
-        uint8_t sum = 0;
-        for (size_t i = 0; i < length; ++i) {
-            sum += data[i];
-        }
-        sink = sum;
+        // The copy reads every byte under the address sanitizer's eye.
+        copied.resize(length);
+        std::memcpy(copied.data(), data, length);
         if (!isOpen || writeMode == WriteMode::Fail) {
             return -1;
         }
@@ -105,7 +104,7 @@ class ScriptTransport : public Transport {
     bool refuseOpen = false;
     bool lookupFails = false;
     WriteMode writeMode = WriteMode::All;
-    volatile uint8_t sink = 0;
+    std::vector<uint8_t> copied;
 };
 
 class Script;

@@ -1,10 +1,12 @@
 // Arbitrary host bytes through the telnet layer and record assembly, the way a
 // clear connection receives them. The first byte picks the trace, the screen
-// size and the segment length; complete records go on to the engine, and
+// size and the segment length; complete records go on to the engine (rendered
+// once per segment, as the session renders once per read), and
 // line-mode text and trace lines to the line-mode display.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "engine/vt.h"
@@ -17,7 +19,10 @@ namespace {
 
 struct Receiver : kestrel::TelnetPeer {
     void sendUnframed(const uint8_t*, size_t) override {}
-    void traceLine(std::string_view text) override { display.write(text, engine); }
+    void traceLine(std::string_view text) override {
+        engine.flushRender();
+        display.write(text, engine);
+    }
     void recordModeOn() override { recordMode = true; }
 
     kestrel::Settings settings;
@@ -40,7 +45,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     r->settings.show_negotiation = data[0] & 1;
     r->settings.alternate = data[0] & 2 ? 32 : 24;
     const size_t segment = (data[0] >> 2) + 1;
+    // As the session does, the records of one segment are rendered once.
+    std::optional<kestrel::RenderBatch> batch;
     for (size_t i = 1; i < size; ++i) {
+        if (!batch) {
+            batch.emplace(r->engine);
+        }
         switch (r->telnet.processByte(data[i])) {
             case kestrel::TelnetResult::Data:
                 r->buffer.append(data[i]);
@@ -52,9 +62,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case kestrel::TelnetResult::Consumed:
                 break;
         }
-        if ((i % segment == 0 || i + 1 == size) && !r->recordMode && !r->buffer.empty()) {
-            r->display.write(r->buffer.data(), r->buffer.size(), r->engine);
-            r->buffer.clear();
+        if (i % segment == 0 || i + 1 == size) {
+            if (!r->recordMode && !r->buffer.empty()) {
+                r->engine.flushRender();
+                r->display.write(r->buffer.data(), r->buffer.size(), r->engine);
+                r->buffer.clear();
+            }
+            batch.reset();
         }
         if (r->engine.cursorAddress < 0 || r->engine.cursorAddress >= r->engine.cells() ||
             r->display.column() < 1 || r->display.column() > 80 || r->display.row() < 1 ||

@@ -167,7 +167,9 @@ void Terminal::cut() {
     const CellRect area = selection.rectangle();
     copy(false);
     setInsertMode(engine, 0);
-    // Typed as the operator would: protected cells refuse the blank.
+    // Typed as the operator would: protected cells refuse the blank. The
+    // screen is rendered once, at the end.
+    RenderBatch batch(engine);
     bool output = false;
     for (int row = area.top; row <= area.bottom; ++row) {
         for (int column = area.left; column <= area.right; ++column) {
