@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -83,10 +84,12 @@ void BM_StreamIntoKestrelScript(benchmark::State& state) {
             break;
         }
         std::thread host(serve, listener, std::cref(bytes));
+        // KESTREL_SCRIPT in the environment measures another build of it.
+        const char* program = std::getenv("KESTREL_SCRIPT");
         const std::string command = std::string("printf 'connect 127.0.0.1:") +
                                     std::to_string(ntohs(address.sin_port)) +
                                     "\\nwait-disconnect 120\\n' | XDG_CONFIG_HOME=$(mktemp -d) " +
-                                    KESTREL_SCRIPT + " -model 2 2>&1";
+                                    (program ? program : KESTREL_SCRIPT) + " -model 2 2>&1";
         FILE* script = popen(command.c_str(), "r");
         std::string output;
         char line[512];
