@@ -1,6 +1,7 @@
 #!/bin/bash
-# cmake --install puts the programs, the supplied files and the desktop entry
-# (which makes Kestrel the handler of tn3270:// and tn3270s:// links) in place.
+# cmake --install puts the programs, the supplied files, the desktop entry
+# (which makes Kestrel the handler of tn3270:// and tn3270s:// links) and the
+# manual pages in place.
 # Usage: install.sh KESTREL_SCRIPT SOURCE_DIR
 set -euo pipefail
 build="$(dirname "$(dirname "$1")")"
@@ -10,7 +11,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 for file in bin/kestrel bin/kestrel-script share/kestrel/tnkeys.map share/kestrel/ebcdic.map \
             share/kestrel/ebcdic.ger share/kestrel/config32.txt \
-            share/applications/kestrel.desktop share/icons/hicolor/scalable/apps/kestrel.svg; do
+            share/applications/kestrel.desktop share/icons/hicolor/scalable/apps/kestrel.svg \
+            share/man/man1/kestrel.1.gz share/man/man1/kestrel-script.1.gz; do
     [ -e "$prefix/$file" ] || { echo "not installed: $file"; exit 1; }
 done
 # Every help page, where the program looks for them beside its bin directory.
