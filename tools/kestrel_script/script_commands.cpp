@@ -51,8 +51,7 @@ void printHexRow(std::ostream& out, const uint32_t* values, int count) {
 
 // Commands of the terminal that need parts not built yet.
 bool isKnownCommand(const std::string& word) {
-    static const char* const kCommands[] = {"ascii", "fields", "lu"};
-    return std::find(std::begin(kCommands), std::end(kCommands), word) != std::end(kCommands);
+    return word == "lu";
 }
 
 // Commands that only wait or print: the host's answer to the command before
@@ -140,6 +139,8 @@ std::string ScriptCommands::run(const std::string& word, const std::string& rest
         {"cells", printing(&ScriptCommands::printCells)},
         {"image", printing(&ScriptCommands::printImage)},
         {"status", printing(&ScriptCommands::printStatus)},
+        {"ascii", &ScriptCommands::ascii},
+        {"fields", printing(&ScriptCommands::printFields)},
         {"set", &ScriptCommands::set},
         {"get", &ScriptCommands::get},
         {"sleep", &ScriptCommands::sleep},

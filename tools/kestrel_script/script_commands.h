@@ -44,6 +44,9 @@ class ScriptCommands {
     std::string waitUntil(const std::function<bool()>& condition, long milliseconds);
     // Processes events until DONE holds or MILLISECONDS pass; whether DONE held.
     bool processEventsUntil(const std::function<bool()>& done, long milliseconds);
+    // Parts of the screen as text (script_screen_text.cpp).
+    std::string ascii(const std::string& arguments);
+    void printFields();
     // The display characters of LENGTH cells from ROW COL on, wrapping to the
     // next rows, as UTF-8; nothing when they do not all lie on the screen.
     std::optional<std::string> screenText(int row, int column, int length) const;
