@@ -78,7 +78,7 @@ class ScriptCommands {
     RecordCounter records_;
     // Segments received, records processed and line-mode bytes drawn when the
     // last command that may have made the host answer began (any command but
-    // the waits, sleep and those that only read the screen).
+    // the waits, sleep and the commands that only print).
     uint64_t segmentsAtCommand_ = 0;
     uint64_t recordsAtCommand_ = 0;
     uint64_t lineTextAtCommand_ = 0;
