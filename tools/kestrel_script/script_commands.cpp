@@ -1,7 +1,5 @@
 #include "script_commands.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -53,40 +51,26 @@ void printHexRow(std::ostream& out, const uint32_t* values, int count) {
 
 // Commands of the terminal that need parts not built yet.
 bool isKnownCommand(const std::string& word) {
-    static const char* const kCommands[] = {"ascii", "fields", "lu"};
+    return word == "lu";
+}
+
+// Commands that only wait or print: the host's answer to the command before
+// them still counts for a wait after them.
+bool onlyWaitsOrPrints(const std::string& word) {
+    static const char* const kCommands[] = {
+        "wait",   "wait-for", "wait-for-at", "wait-unlock", "wait-disconnect", "sleep",
+        "screen", "cells",    "image",       "ascii",       "fields",          "status",
+        "get",    "tls",      "clipboard",   "lu"};
     return std::find(std::begin(kCommands), std::end(kCommands), word) != std::end(kCommands);
 }
-// SECONDS as milliseconds; FALLBACK seconds when empty; -1 when not a number.
-long parseSeconds(const std::string& seconds, long fallback) {
-    if (seconds.find_first_not_of(" \t") == std::string::npos) {
-        return fallback * 1000;
-    }
-    char* end = nullptr;
-    const double value = std::strtod(seconds.c_str(), &end);
-    if (end == seconds.c_str() || value < 0 || value > 86400) {
-        return -1;
-    }
-    return long(value * 1000);
-}
 
-constexpr long kDefaultWaitSeconds = 30;
-
-// The answer of a wait that ran out after MILLISECONDS.
-std::string timedOut(long milliseconds) {
-    char text[40];
-    std::snprintf(text, sizeof text, "timeout after %g s", double(milliseconds) / 1000);
-    return text;
-}
-// Line-mode text has no end marker: it counts as complete after this long
-// without more of it.
-constexpr long kSettleMilliseconds = 300;
 // A connect has no time-out of its own; this only keeps a script from hanging.
 constexpr long kConnectLimitMilliseconds = 300000;
 
 }  // namespace
 
 ScriptCommands::ScriptCommands(Terminal& terminal, ScriptUi& ui, std::ostream& out)
-    : terminal_(terminal), ui_(ui), out_(out) {
+    : terminal_(terminal), ui_(ui), out_(out), records_(terminal.engine, terminal.extensions) {
     terminal_.setClipboard(&clipboard_);
     terminal_.session.setOfflineOutput([this](const std::vector<uint8_t>& bytes) {
         char digits[3];
@@ -112,11 +96,14 @@ CommandResult ScriptCommands::execute(const std::string& rawLine) {
     const std::string word = lower(line.substr(start, end - start));
     const std::string rest = end == std::string::npos ? "" : line.substr(end + 1);
 
-    if (word != "wait") {
+    if (!onlyWaitsOrPrints(word)) {
         segmentsAtCommand_ = terminal_.session.segmentsReceived();
+        recordsAtCommand_ = records_.records();
         lineTextAtCommand_ = terminal_.lineMode.bytesWritten();
+        afterConnect_ = false;
     }
     const std::string error = run(word, rest);
+    afterConnect_ = afterConnect_ || (word == "connect" && error.empty());
     if (!error.empty()) {
         out_ << "error: " << error << '\n';
         return CommandResult::Error;
@@ -146,10 +133,14 @@ std::string ScriptCommands::run(const std::string& word, const std::string& rest
         {"wait", &ScriptCommands::wait},
         {"wait-disconnect", &ScriptCommands::waitDisconnect},
         {"wait-for", &ScriptCommands::waitFor},
+        {"wait-for-at", &ScriptCommands::waitForAt},
+        {"wait-unlock", &ScriptCommands::waitUnlock},
         {"screen", printing(&ScriptCommands::printScreen)},
         {"cells", printing(&ScriptCommands::printCells)},
         {"image", printing(&ScriptCommands::printImage)},
         {"status", printing(&ScriptCommands::printStatus)},
+        {"ascii", &ScriptCommands::ascii},
+        {"fields", printing(&ScriptCommands::printFields)},
         {"set", &ScriptCommands::set},
         {"get", &ScriptCommands::get},
         {"sleep", &ScriptCommands::sleep},
@@ -280,109 +271,6 @@ std::string ScriptCommands::connect(const std::string& hostText) {
         return ui_.lastMessage;
     }
     return session.requesting() ? "timeout" : "not connected";
-}
-
-std::string ScriptCommands::wait(const std::string& seconds) {
-    const long limit = parseSeconds(seconds, kDefaultWaitSeconds);
-    if (limit < 0) {
-        return "not a number: " + seconds;
-    }
-    Session& session = terminal_.session;
-    const vt& engine = terminal_.engine;
-    // In record mode the host is done when it unlocks the keyboard. Before
-    // that, a host that has begun the telnet negotiation is on its way to
-    // record mode, however long a step takes, and is waited for; an SSL
-    // handshake draws nothing and is waited for too. Only text drawn in line
-    // mode, which marks no end of itself, counts as done once it has settled.
-    uint64_t seen = session.segmentsReceived();
-    QDeadlineTimer quiet(kSettleMilliseconds);
-    const bool done = processEventsUntil(
-        [&] {
-            if (session.segmentsReceived() != seen) {
-                seen = session.segmentsReceived();
-                quiet.setRemainingTime(kSettleMilliseconds);
-            }
-            if (!session.connected()) {
-                return true;
-            }
-            if (seen == segmentsAtCommand_ || session.tlsHandshaking()) {
-                return false;
-            }
-            if (session.recordMode()) {
-                // A playback that waits on the locked keyboard goes on after
-                // the host's answer: done once it has ended.
-                return engine.keyboardUnlocked != 0 && !terminal_.macros.playing();
-            }
-            if (session.hostNegotiated()) {
-                return false;
-            }
-            return terminal_.lineMode.bytesWritten() != lineTextAtCommand_ && quiet.hasExpired();
-        },
-        limit);
-    if (!session.connected()) {
-        return "disconnected";
-    }
-    return done ? "" : timedOut(limit);
-}
-
-std::string ScriptCommands::waitFor(const std::string& rest) {
-    // A last word that is a number is the time limit; the text is the rest.
-    std::string text = rest;
-    long limit = kDefaultWaitSeconds * 1000;
-    const size_t blank = text.find_last_of(' ');
-    if (blank != std::string::npos) {
-        const std::string last = text.substr(blank + 1);
-        if (!last.empty() && last.find_first_not_of("0123456789.") == std::string::npos) {
-            const long given = parseSeconds(last, kDefaultWaitSeconds);
-            if (given >= 0) {
-                limit = given;
-                text.resize(blank);
-            }
-        }
-    }
-    if (text.empty()) {
-        return "no text";
-    }
-    const Session& session = terminal_.session;
-    const auto onScreen = [&] {
-        for (int row = 1; row <= terminal_.engine.rows(); ++row) {
-            const std::string shown =
-                displayToUtf8(terminal_.image.rowText(row), terminal_.settings.font_charset);
-            if (shown.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    };
-    // A session that has ended brings no more text.
-    processEventsUntil([&] { return onScreen() || !session.connected(); }, limit);
-    if (onScreen()) {
-        return "";
-    }
-    return session.connected() ? timedOut(limit) : "disconnected";
-}
-
-std::string ScriptCommands::waitDisconnect(const std::string& seconds) {
-    const long limit = parseSeconds(seconds, kDefaultWaitSeconds);
-    if (limit < 0) {
-        return "not a number: " + seconds;
-    }
-    const Session& session = terminal_.session;
-    const bool done =
-        processEventsUntil([&] { return !session.connected() && !session.requesting(); }, limit);
-    return done ? "" : timedOut(limit);
-}
-
-bool ScriptCommands::processEventsUntil(const std::function<bool()>& done, long milliseconds) {
-    QDeadlineTimer deadline(milliseconds);
-    while (!done()) {
-        if (deadline.hasExpired() || ui_.exitRequested) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents,
-                                        int(std::min<qint64>(50, deadline.remainingTime())));
-    }
-    return true;
 }
 
 void ScriptCommands::printScreen() {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
+#include "record_counter.h"
 #include "script_ui.h"
 #include "terminal/terminal.h"
 
@@ -31,9 +33,23 @@ class ScriptCommands {
     std::string key(const std::string& name);
     std::string pcKey(const std::string& name);
     std::string cursor(const std::string& rowAndColumn);
+    // The waits (script_waits.cpp).
     std::string wait(const std::string& seconds);
     std::string waitDisconnect(const std::string& seconds);
     std::string waitFor(const std::string& rest);
+    std::string waitForAt(const std::string& rest);
+    std::string waitUnlock(const std::string& seconds);
+    // Waits until CONDITION holds, the session ends or MILLISECONDS pass; the
+    // answer ("", "disconnected" or the timeout).
+    std::string waitUntil(const std::function<bool()>& condition, long milliseconds);
+    // Processes events until DONE holds or MILLISECONDS pass; whether DONE held.
+    bool processEventsUntil(const std::function<bool()>& done, long milliseconds);
+    // Parts of the screen as text (script_screen_text.cpp).
+    std::string ascii(const std::string& arguments);
+    void printFields();
+    // The display characters of LENGTH cells from ROW COL on, wrapping to the
+    // next rows, as UTF-8; nothing when they do not all lie on the screen.
+    std::optional<std::string> screenText(int row, int column, int length) const;
     void printScreen();
     void printCells();
     void printImage();
@@ -54,17 +70,20 @@ class ScriptCommands {
     std::string mail();
     std::string printTls();
     std::string trust(const std::string& fingerprint);
-    // Processes events until DONE holds or MILLISECONDS pass; whether DONE held.
-    bool processEventsUntil(const std::function<bool()>& done, long milliseconds);
 
     Terminal& terminal_;
     ScriptUi& ui_;
     std::ostream& out_;
     MemoryClipboard clipboard_;
-    // Segments received and line-mode bytes drawn when the last command other
-    // than a wait began.
+    RecordCounter records_;
+    // Segments received, records processed and line-mode bytes drawn when the
+    // last command that may have made the host answer began (any command but
+    // the waits, sleep and the commands that only print).
     uint64_t segmentsAtCommand_ = 0;
+    uint64_t recordsAtCommand_ = 0;
     uint64_t lineTextAtCommand_ = 0;
+    // That command was a connect that succeeded: a wait is for the first screen.
+    bool afterConnect_ = false;
 };
 
 }  // namespace kestrel
