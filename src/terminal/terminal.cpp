@@ -445,7 +445,7 @@ std::array<std::string, 6> Terminal::statusPanes() const {
 
     const ConnectionState state = session.state();
     panes[1] = connectionStateText(state);
-    const bool online = state == ConnectionState::Online || state == ConnectionState::OnlineSsl;
+    const bool online = state != ConnectionState::Offline && state != ConnectionState::Request;
     if (!online) {
         panes[2] = std::string(15, ' ');
     } else if (!session.recordMode()) {

@@ -44,5 +44,25 @@ TEST(StatusLine, BeepsOnceWhenWrongInputAppearsAndAgainAfterItWent) {
     EXPECT_EQ(beeps(ui), 2);
 }
 
+// The keyboard pane speaks for every encrypted session as for a clear one.
+TEST(StatusLine, KeyboardPaneShowsOverTls) {
+    test_support::RecordingUi ui;
+    test_support::RecordingTransport transport;
+    Settings settings;
+    settings.tls = 1;
+    Terminal terminal(settings, ui, transport);
+    terminal.session.connect("mvs", 992);
+    terminal.session.onConnected();
+    TlsHandshake handshake;
+    handshake.certificate.names = {"mvs"};
+    terminal.session.onTlsHandshake(handshake);
+    ASSERT_EQ(terminal.statusPanes()[1], "ONLINE-TLS");
+    EXPECT_EQ(terminal.statusPanes()[2], "ASCII MODE     ");
+    terminal.session.setRecordMode(true);
+    const uint8_t screen[] = {0xF5, 0xC0, 0x1D, 0x60, 0x40};  // keyboard stays locked
+    terminal.receiveRecord(screen, sizeof screen);
+    EXPECT_EQ(terminal.statusPanes()[2], "X - WAIT       ");
+}
+
 }  // namespace
 }  // namespace kestrel
