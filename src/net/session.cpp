@@ -570,6 +570,7 @@ void Session::plaintextReceived(const uint8_t* data, size_t length) {
 
 void Session::deliverRecord(const uint8_t* data, size_t length) {
     Turn turn(*this);
+    ++recordsDelivered_;
     const bool pending = engine_.processInboundRecord(data, length) != 0;
     if (recordDelivered_) {
         recordDelivered_(length, pending);

@@ -149,6 +149,8 @@ class Session : private TelnetPeer, private SslPeer {
     void trustForRun(const std::string& fingerprint) { trustedForRun_.push_back(fingerprint); }
     // How many received segments have been processed so far.
     uint64_t segmentsReceived() const { return segmentsReceived_; }
+    // How many records have reached the engine so far.
+    uint64_t recordsDelivered() const { return recordsDelivered_; }
     // The host of this connection has begun the telnet negotiation.
     bool hostNegotiated() const { return negotiation_ && negotiation_->hostNegotiated(); }
     // Set by the engine before it sends IAC BRK or IAC IP.
@@ -255,6 +257,7 @@ class Session : private TelnetPeer, private SslPeer {
     bool recordMode_ = false;
     bool filesLoaded_ = false;
     uint64_t segmentsReceived_ = 0;
+    uint64_t recordsDelivered_ = 0;
 
     // The host and port of this connection, as connect was given them.
     std::string host_;

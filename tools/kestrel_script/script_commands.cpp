@@ -70,7 +70,7 @@ constexpr long kConnectLimitMilliseconds = 300000;
 }  // namespace
 
 ScriptCommands::ScriptCommands(Terminal& terminal, ScriptUi& ui, std::ostream& out)
-    : terminal_(terminal), ui_(ui), out_(out), records_(terminal.engine, terminal.extensions) {
+    : terminal_(terminal), ui_(ui), out_(out) {
     terminal_.setClipboard(&clipboard_);
     terminal_.session.setOfflineOutput([this](const std::vector<uint8_t>& bytes) {
         char digits[3];
@@ -98,7 +98,7 @@ CommandResult ScriptCommands::execute(const std::string& rawLine) {
 
     if (!onlyWaitsOrPrints(word)) {
         segmentsAtCommand_ = terminal_.session.segmentsReceived();
-        recordsAtCommand_ = records_.records();
+        recordsAtCommand_ = terminal_.session.recordsDelivered();
         lineTextAtCommand_ = terminal_.lineMode.bytesWritten();
         afterConnect_ = false;
     }

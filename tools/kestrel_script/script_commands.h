@@ -7,7 +7,6 @@
 #include <ostream>
 #include <string>
 
-#include "record_counter.h"
 #include "script_ui.h"
 #include "terminal/terminal.h"
 
@@ -75,7 +74,6 @@ class ScriptCommands {
     ScriptUi& ui_;
     std::ostream& out_;
     MemoryClipboard clipboard_;
-    RecordCounter records_;
     // Segments received, records processed and line-mode bytes drawn when the
     // last command that may have made the host answer began (any command but
     // the waits, sleep and the commands that only print).

@@ -99,7 +99,7 @@ std::string ScriptCommands::wait(const std::string& seconds) {
                 return engine.keyboardUnlocked != 0 && !terminal_.macros.playing();
             };
             if (afterConnect_) {
-                if (records_.records() != recordsAtCommand_) {
+                if (terminal_.session.recordsDelivered() != recordsAtCommand_) {
                     return ready();
                 }
             } else if (seen == segmentsAtCommand_) {
