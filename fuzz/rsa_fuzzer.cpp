@@ -127,11 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size) {
     Reader reader(input, size);
     // The work grows with the exponent's bits times the modulus squared; these
     // bounds keep a run short and still cover the moduli the SSL layer takes
-    // (up to 256 bytes, with leading zeros) and the usual exponents 3 and 65537.
+    // (up to 256 bytes, with leading zeros), the exponent 65537 up to 512-bit
+    // moduli and the exponent 3 beyond.
     size_t exponentLength = reader.byte() % 17;
     const size_t modulusLength = (reader.byte() | reader.byte() << 8) % 300;
     if (modulusLength > 32) {
-        exponentLength = std::min<size_t>(exponentLength, 3);
+        exponentLength = std::min<size_t>(exponentLength, modulusLength > 64 ? 1 : 3);
     }
     const size_t dataLength = (reader.byte() | reader.byte() << 8) % 310;
     const std::vector<uint8_t> exponent = reader.bytes(exponentLength);

@@ -12,7 +12,7 @@
 namespace {
 
 class QuietTransport : public kestrel::Transport {
-public:
+  public:
     bool open(const std::string&, int) override { return true; }
     long write(const uint8_t*, size_t length) override { return long(length); }
     void close() override {}
