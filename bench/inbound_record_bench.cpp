@@ -52,14 +52,23 @@ std::vector<uint8_t> model3Screen() {
     return record;
 }
 
-void BM_FullScreenEraseWrite(benchmark::State& state) {
+// An engine with a code page that maps every byte to a printable character.
+struct Engine {
+    Engine() {
+        for (int e = 0; e < 256; ++e) {
+            engine.codePage.setPair(uint8_t(e), uint8_t(0x20 + e % 0x5F));
+        }
+    }
     Settings settings;
     DisplayImage image;
     SilentUi ui;
-    vt engine(settings, image, ui);
-    for (int e = 0; e < 256; ++e) {
-        engine.codePage.setPair(uint8_t(e), uint8_t(0x20 + e % 0x5F));
-    }
+    vt engine{settings, image, ui};
+};
+
+void BM_FullScreenEraseWrite(benchmark::State& state) {
+    Engine parts;
+    vt& engine = parts.engine;
+    const DisplayImage& image = parts.image;
     const std::vector<uint8_t> record = model3Screen();
     for (auto _ : state) {
         engine.processInboundRecord(record.data(), record.size());
@@ -74,13 +83,9 @@ BENCHMARK(BM_FullScreenEraseWrite);
 // The same records as a stream brings them: as many as fit in one read from
 // the socket, rendered once per read, as the session does.
 void BM_FullScreenEraseWriteInReads(benchmark::State& state) {
-    Settings settings;
-    DisplayImage image;
-    SilentUi ui;
-    vt engine(settings, image, ui);
-    for (int e = 0; e < 256; ++e) {
-        engine.codePage.setPair(uint8_t(e), uint8_t(0x20 + e % 0x5F));
-    }
+    Engine parts;
+    vt& engine = parts.engine;
+    const DisplayImage& image = parts.image;
     const std::vector<uint8_t> record = model3Screen();
     const size_t perRead = Session::kReadSize / record.size();
     size_t inRead = 0;
