@@ -81,27 +81,31 @@ done <<'CASES'
 CASES
 
 # The certificate faults are named with their dates, names and fingerprint.
-start_s_server -cert "$pki/expired.pem" -key "$pki/expired.key"
-printf 'set tls 1\nset tls_cafile %s\nconnect localhost:%s\n' "$pki/ca.pem" "$S_SERVER_PORT" |
-    "$script" >"$work/out" 2>&1 || true
+# connect_to CERT [AUTHORITY]: a connect to s_server with CERT and its key,
+# trusting AUTHORITY besides the system's; leaves s_server running.
+connect_to() {
+    start_s_server -cert "$pki/$1.pem" -key "$pki/$1.key"
+    {
+        echo "set tls 1"
+        [ -n "${2:-}" ] && echo "set tls_cafile $2"
+        echo "connect localhost:$S_SERVER_PORT"
+    } | "$script" >"$work/out" 2>&1 || true
+}
+connect_to expired "$pki/ca.pem"
 expect_text "The certificate expired on 2021-01-01 00:00:00 UTC (it was valid from 2020-01-01 00:00:00 UTC)."
 expect_text "$(fingerprint "$pki/expired.pem")"
 stop_s_server
-start_s_server -cert "$pki/wrongname.pem" -key "$pki/wrongname.key"
-printf 'set tls 1\nset tls_cafile %s\nconnect localhost:%s\n' "$pki/ca.pem" "$S_SERVER_PORT" |
-    "$script" >"$work/out" 2>&1 || true
+connect_to wrongname "$pki/ca.pem"
 expect_text "The certificate does not carry the name localhost; it carries: other.example."
 stop_s_server
-start_s_server -cert "$pki/server.pem" -key "$pki/server.key"
-printf 'set tls 1\nconnect localhost:%s\n' "$S_SERVER_PORT" | "$script" >"$work/out" 2>&1 || true
+connect_to server
 expect_text "The certificate was issued by CN=Kestrel Test CA, an authority this computer does not trust."
 stop_s_server
 
 # A self-signed certificate is refused, and accepted after trust with its
 # fingerprint (with or without colons, either case).
-start_s_server -cert "$pki/selfsigned.pem" -key "$pki/selfsigned.key"
+connect_to selfsigned
 print="$(fingerprint "$pki/selfsigned.pem")"
-printf 'set tls 1\nconnect localhost:%s\n' "$S_SERVER_PORT" | "$script" >"$work/out" 2>&1 || true
 expect_text "The certificate is self-signed: no authority vouches for it."
 expect_text "$print"
 printf 'set tls 1\ntrust %s\nconnect localhost:%s\ntls\nstatus\n' \
